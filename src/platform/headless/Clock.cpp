@@ -1,0 +1,21 @@
+// The virtual clock: time moves only when the frame loop or a test advances it.
+#include <atomic>
+
+#include "platform/Time.h"
+#include "platform/headless/HeadlessClock.h"
+
+namespace plat {
+namespace {
+std::atomic<u32> virtualNow{0};
+}
+
+u32 TimeMs() { return virtualNow.load(std::memory_order_relaxed); }
+
+void SleepMs(u32 ms) { virtualNow.fetch_add(ms, std::memory_order_relaxed); }
+
+namespace headless {
+void SetTime(u32 ms) { virtualNow.store(ms, std::memory_order_relaxed); }
+void AdvanceTime(u32 ms) { virtualNow.fetch_add(ms, std::memory_order_relaxed); }
+}  // namespace headless
+
+}  // namespace plat
