@@ -1,0 +1,178 @@
+// Game construction, start-up, restart and shutdown.
+#include "app/Game.h"
+
+#include <cstring>
+
+Game::Game() = default;
+
+Game::~Game() {
+  Shutdown();
+  // The members are destroyed in reverse order after this: the script, the
+  // screens and the message window release their pictures while the graphics
+  // object (declared before them) is still alive.
+}
+
+float LevelToVolume(i32 level) {
+  if (level >= 30) return 1.0f;
+  return static_cast<float>(level) / 30.0f;
+}
+
+float MasterVolumeFromConfig(const ConfigRecord& config) {
+  if (config.masterOn != 1) return 0.0f;
+  if (config.masterLevel <= 0) return 0.0f;
+  if (config.masterLevel >= 30) return 1.0f;
+  return static_cast<float>(config.masterLevel) / 30.0f;
+}
+
+float ChannelVolumeFromConfig(i32 on, i32 level) {
+  if (on != 1 || level == 0) return 0.0f;
+  return static_cast<float>(level) / 30.0f;
+}
+
+int Game::Initialize(plat::Window* mainWindow) {
+  window = mainWindow;
+  // window: menu = the menu bar 101 from the resources
+
+  LoadConfig();
+  LoadButtonAssignment();
+
+  // graphics: if (!graphics.Init(window)) return kInitGraphics;
+
+  // Screen mode. The menu bar changes only once the mode is known, so that a
+  // failed switch to full screen leaves the window with its bar.
+  if (config.screenMode == 1) {
+    int fullScreen = 1;
+    // graphics: fullScreen = graphics.SetDisplayMode(1);
+    if (fullScreen) {
+      ShowMenuBar(0);
+    } else {
+      config.screenMode = 0;
+      SaveConfig();
+      ShowMenuBar(1);
+    }
+  } else {
+    ShowMenuBar(1);
+  }
+
+  // sound: if (!sound.Init(window)) return kInitSound;
+  // sound: sound.SetMasterVolume(MasterVolumeFromConfig(config));
+  // sound: sound.SetBgmVolume(ChannelVolumeFromConfig(config.bgmOn, config.bgmLevel));
+  // sound: sound.SetSeVolume(ChannelVolumeFromConfig(config.seOn, config.seLevel));
+  // sound: sound.SetVoiceVolume(ChannelVolumeFromConfig(config.voiceOn, config.voiceLevel));
+
+  // text: if (!quickBar.Init(window, &graphics)) return kInitQuickBar;
+  RefreshQuickBar();
+
+  frameStyle = 0;
+  if (!LoadFrameImage()) return kInitFrame;
+
+  // text: if (!messageWindow.Init(&quickBar, window, &graphics)) return kInitFrame;
+  // text: messageWindow.SetFont(config.fontFace);
+  // text: messageWindow.SetOpacity(config.windowOpacity);
+
+  if (!StartScript(kFirstScriptName)) return kInitScript;
+
+  if (!LoadGlobalFlags()) {
+    std::memset(globalFlags, 0, sizeof(globalFlags));
+    SaveGlobalFlags();
+  }
+
+  std::memset(caption1, 0, sizeof(caption1));
+  std::memset(caption2, 0, sizeof(caption2));
+  EnableMenu(1);
+  running = 1;
+  skipLocked = 0;
+  return kInitOk;
+}
+
+int Game::LoadFrameImage() {
+  if (frameStyle != 1) frameStyle = 0;
+  // graphics: return graphics.LoadPakImage(kSystemPicturePath, frameStyle, ImageKind::Image, kFrameImageKey);
+  return 1;
+}
+
+void Game::RefreshQuickBar() {
+  for (int i = 0; i < kQuickBarButtonCount; ++i) {
+    // text: quickBar.row[i] = buttons[i]; quickBar.state[i] = 1;
+  }
+}
+
+int Game::Restart() {
+  // script: script.SaveReadFlags();
+
+  // graphics: clear backBuffer, previousFrame and workFrame to black
+  // graphics: graphics.FreeBackground(); graphics.FreeAllSprites(); graphics.FreeAllImages();
+
+  // sound: sound.StopBgm() (bounded wait on the music mutex)
+  // sound: sound.FreeAllSe(); sound.StopVoice();
+  std::memset(bgmName, 0, sizeof(bgmName));
+
+  // text: selectWindow.Release(); messageWindow.ClearHistory();
+
+  // text: backlog.Close();
+  // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
+  // screens: endRoll.Release();
+  // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
+
+  // text: if (!quickBar.Init(window, &graphics)) return 0;
+  RefreshQuickBar();
+
+  frameStyle = 0;
+  if (!LoadFrameImage()) return 0;
+
+  // text: if (!messageWindow.Init(&quickBar, window, &graphics)) return 0;
+  // text: messageWindow.SetFont(config.fontFace); messageWindow.SetOpacity(config.windowOpacity);
+
+  ClearCallStack();
+  ClearStateStack();
+  std::memset(localFlags, 0, sizeof(localFlags));
+
+  state = GameState::Script;
+  waitDeadline = 0;
+  modeFlags = 0;
+  autoDeadline = 0;
+  ifDepth = 0;
+  // extras: sceneMode.replayActive = 0;
+
+  // Menu 101 again, attached only in windowed mode.
+  ShowMenuBar(0);
+  // window: destroy the old menu, menu = the menu bar 101 from the resources
+  if (config.screenMode == 0) ShowMenuBar(1);
+  EnableMenu(1);
+
+  skipLocked = 0;
+  ifDepth = 0;
+  quitRequested = 0;
+  // script: if (!script.Load(kFirstScriptName)) return 0;
+  state = GameState::Script;
+  return 1;
+}
+
+void Game::Shutdown() {
+  // script: script.SaveReadFlags();
+  ClearCallStack();
+  ClearStateStack();
+
+  // text: selectWindow.Release();
+  // text: backlog.Close();
+  // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
+  // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
+  // screens: endRoll.Release();
+  // text: messageWindow.Release(); quickBar.Release();
+  // graphics: graphics.Release();  (also leaves full screen)
+  // sound: sound.Shutdown();  (stops the music thread)
+
+  window = nullptr;
+  // window: destroy the menu when set
+  menu = nullptr;
+  state = GameState::Script;
+  waitDeadline = 0;
+  modeFlags = 0;
+  autoDeadline = 0;
+  std::memset(localFlags, 0, sizeof(localFlags));
+  std::memset(globalFlags, 0, sizeof(globalFlags));
+  config = ConfigRecord{};
+  ifDepth = 0;
+  frameStyle = 0;
+  running = 0;
+}

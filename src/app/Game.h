@@ -1,0 +1,248 @@
+// The one game object: the play state and, as members that live for the whole
+// run, every subsystem and screen object.
+//
+// The class is implemented across several files:
+//   Game.cpp          construction, start-up, restart, shutdown
+//   GameFrame.cpp     per-frame update, draw and redraw by state; the error box
+//   GameSettings.cpp  configuration, button and global-flag files
+//   GameInput.cpp     input dispatch and the shared game operations
+//   GameScreens.cpp   the state stack and the sub-screens' entry and exit
+//   GameScript.cpp    script start, command execution and the call stack
+//
+// Subsystems wire themselves in where a line is marked "<subsystem>:".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/ConfigRecord.h"
+#include "platform/Types.h"
+// graphics: #include "graphics/Graphics.h"
+// sound: #include "sound/SoundSystem.h"
+// text: #include "text/MessageWindow.h", "text/QuickBar.h", "text/Backlog.h", "text/SelectWindow.h"
+// screens: #include "screens/PopupMenu.h", ConfigScreen.h, SaveLoadScreen.h, TitleScreen.h, EndRoll.h
+// extras: #include "extras/CgMode.h", SceneMode.h, BgmMode.h, CharaMode.h
+// script: #include "script/Script.h"
+
+namespace plat {
+struct Window;
+struct Menu;
+}  // namespace plat
+
+// The state machine's states; the number is shown as "MainFlag" in error boxes.
+enum class GameState : i32 {
+  Script = 0,
+  Graphics = 1,
+  Text = 2,
+  Select = 3,
+  Wait = 4,
+  ClickWait = 5,
+  Backlog = 6,
+  Pause = 7,
+  Popup = 8,
+  CgMode = 9,
+  SceneMode = 10,
+  Config = 11,
+  Save = 12,
+  Title = 13,
+  Bgm = 14,
+  CharaMode = 15,
+  End = 16,
+};
+constexpr int kGameStateCount = 17;
+
+// Bits of Game::modeFlags. Any of bits 0..2 counts as skipping.
+struct ModeFlags {
+  static constexpr u8 SkipAll = 1;
+  static constexpr u8 SkipRead = 2;
+  static constexpr u8 SkipMask = 7;
+  static constexpr u8 AutoPlay = 8;
+};
+
+constexpr int kFlagCount = 256;
+using LocalFlags = i32[kFlagCount];
+using GlobalFlags = i32[kFlagCount];
+
+constexpr int kTextFieldSize = 256;    // captions, music name, voice archive
+constexpr int kScriptHeaderCopy = 76;  // a script header: its name first
+
+// One open sub-screen: what its exit restores.
+struct StateFrame {
+  i32 state = 0;
+  i32 waitDeadline = 0;
+  i32 menuBarShown = 0;
+  char script[kScriptHeaderCopy] = {};
+  i32 position = 0;
+  i32 ifDepth = 0;
+};
+
+// One script call: where Return goes back to.
+struct CallFrame {
+  char script[kScriptHeaderCopy] = {};
+  i32 position = 0;
+  i32 ifDepth = 0;
+  char voiceArchive[kTextFieldSize] = {};
+};
+
+// Start-up failure codes of Game::Initialize.
+enum InitResult : int {
+  kInitOk = 0,
+  kInitGraphics = 1,
+  kInitSound = 2,
+  kInitFrame = 3,
+  kInitQuickBar = 4,
+  kInitScript = 5,
+};
+
+// Game files.
+inline constexpr const char* kConfigFilePath = "tvn_cnf.dat";
+inline constexpr const char* kButtonFilePath = "tvn_btn.dat";
+inline constexpr const char* kGlobalFlagsPath = "save\\tvn_glb.dat";
+inline constexpr const char* kFirstScriptName = "init.spt";
+inline constexpr const char* kSystemPicturePath = "image\\tvn_sys.pak";
+constexpr u32 kFrameImageKey = 0xFFFF0001u;
+
+// The global-flag file: key word, checksum, 256 masked flags.
+constexpr u32 kGlobalFlagsKey = 0x6A3D91C5u;
+constexpr size_t kGlobalFlagsFileSize = 1032;
+
+class Game {
+ public:
+  Game();
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // --- life cycle (Game.cpp) ---
+  // 0, or the InitResult of the first failing step.
+  int Initialize(plat::Window* mainWindow);
+  int Restart();
+  void Shutdown();  // safe to run again
+  int LoadFrameImage();
+  void RefreshQuickBar();
+
+  // --- frames (GameFrame.cpp) ---
+  int Update();  // 0 ends the program
+  int Draw();
+  int Redraw();
+  void ShowError(const char* message);
+  // The error box's text for `message` (cp932), as ShowError shows it.
+  void FormatError(const char* message, char* out, size_t outSize) const;
+  int UpdateScript();
+  int UpdateGraphics();
+  int UpdateText();
+  int UpdateBacklog();
+  int UpdateSceneMode();
+  int UpdateTitle();
+  int UpdateCgMode();
+  int UpdateCharaMode();
+  int UpdateBgmMode();
+  int DrawTextState();
+  void RunQuickBarRules();
+  void AdvanceMessage(bool stopVoice);
+  int StartSceneReplay();
+
+  // --- settings files (GameSettings.cpp) ---
+  int LoadConfig();  // 1 when the file was read, 0 when defaults were written
+  int LoadButtonAssignment();
+  int SaveConfig();
+  int SaveButtonAssignment();
+  int LoadGlobalFlags();
+  int SaveGlobalFlags();
+
+  // --- input and shared operations (GameInput.cpp) ---
+  void OnInput(plat::Window* window, u32 message, uintptr_t wParam, intptr_t lParam);
+  int OpenConfigFromGame();
+  int SetScreenMode(i32 mode);
+  void ShowMenuBar(i32 show);
+  void EnableMenu(i32 on);
+  void StartSkip();
+  void OnRightClick();
+  int PlaySystemSound(int index);
+
+  // --- state stack and sub-screens (GameScreens.cpp) ---
+  int PushState();
+  int PopState();
+  void ClearStateStack();
+  int OpenBacklog();
+  int EnterPause();
+  int OpenSaveLoad(i32 mode);
+  int OpenTitle(i32 startInExtras);
+  int CloseTitle();
+  int OpenCgMode();
+  int OpenSceneMode();
+  int OpenBgmMode();
+  int OpenCharaMode();
+  int CloseBacklog();
+  int ClosePopupMenu();
+  int CloseConfig();
+  int CloseSaveLoad();
+  int CloseCgMode();
+  int CloseSceneMode();
+  int CloseBgmMode();
+  int CloseCharaMode();
+  int CloseEndRoll();
+
+  // --- save games (later) ---
+  int QuickSaveLoad(i32 load);
+  int ReturnToSceneSelect();
+
+  // --- script (GameScript.cpp) ---
+  int StartScript(const char* name);
+  int ExecuteCommand();
+  void ClearCallStack();
+  // Name and position of the current script, for the error box and tvn play.
+  const char* ScriptName() const;
+  i32 ScriptPosition() const;
+
+  // --- members, in the order they are constructed ---
+  i32 running = 0;
+  plat::Window* window = nullptr;
+  plat::Menu* menu = nullptr;  // 101, or 102 while the scene gallery is open
+  i32 menuBarShown = 0;
+  GameState state = GameState::Script;
+  i32 skipLocked = 0;
+  u8 modeFlags = 0;
+  i32 autoDeadline = 0;  // 31-bit milliseconds; -1 = when the voice ends
+  i32 waitDeadline = 0;
+  i32 menuEnabled = 0;
+  char caption1[kTextFieldSize] = {};
+  char caption2[kTextFieldSize] = {};
+  LocalFlags localFlags = {};
+  GlobalFlags globalFlags = {};
+  ButtonAssignment buttons;
+  i32 ifDepth = 0;
+  std::vector<CallFrame> callStack;    // newest last
+  std::vector<StateFrame> stateStack;  // newest last
+  // graphics: Graphics graphics;
+  // sound: SoundSystem sound;
+  char bgmName[kTextFieldSize] = {};
+  char voiceArchive[kTextFieldSize] = {};
+  // text: MessageWindow messageWindow;
+  i32 frameStyle = 0;
+  // text: QuickBar quickBar;
+  // text: Backlog backlog;
+  // screens: PopupMenu popupMenu;
+  // screens: ConfigScreen configScreen;
+  // screens: SaveLoadScreen saveLoadScreen;
+  // screens: TitleScreen titleScreen;
+  // extras: CgMode cgMode;
+  // extras: SceneMode sceneMode;
+  // extras: BgmMode bgmMode;
+  // extras: CharaMode charaMode;
+  // screens: EndRoll endRoll;
+  // text: SelectWindow selectWindow;
+  // script: Script script;
+  ConfigRecord config;
+
+  // Set by the Quit command: the frame's command loop stops at once.
+  i32 quitRequested = 0;
+};
+
+// Master volume from the configuration (0..1).
+float MasterVolumeFromConfig(const ConfigRecord& config);
+// Music, effect and voice volume from a switch and a level (0..1 before the
+// sound system's own clamp).
+float ChannelVolumeFromConfig(i32 on, i32 level);
+// A level of the configuration screen as a volume: >= 30 is 1, else level / 30.
+float LevelToVolume(i32 level);
