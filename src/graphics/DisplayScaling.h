@@ -6,7 +6,7 @@
 
 struct DisplayScalingValues {
   i32 enabled = 0;      // 1: full screen stretches the frame to the screen height
-  i32 stretchMode = 4;  // 1 black-on-white, 3 colour-on-colour, 4 halftone (area averaging)
+  i32 stretchMode = 4;  // a plat::StretchMode value
   double scale = 1.0;   // screen height / 600
   i32 scaledWidth = 800;  // trunc(800 * scale)
   i32 xOffset = 0;        // left edge of the scaled frame on the screen
