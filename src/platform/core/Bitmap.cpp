@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(TVN_BITMAP_SCALAR)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -22,56 +26,6 @@ void NearestAxis(i64 visibleFirst, i64 visibleEnd, i64 destStart, i64 destSize, 
   }
 }
 
-// Area coverage along one axis. Destination pixel k covers the source
-// interval [k * S / D, (k + 1) * S / D); each source pixel it touches gets a
-// weight proportional to the overlap. Weights are scaled to sum to exactly
-// kWeightOne: they are taken as differences of the rounded running total, so
-// rounding never drifts.
-constexpr u32 kWeightShift = 12;
-constexpr u32 kWeightOne = 1u << kWeightShift;
-
-struct AreaAxis {
-  std::vector<u32> first;  // per visible destination index: offset into index/weight
-  std::vector<u32> count;
-  std::vector<i32> index;  // source index relative to the lowest used one
-  std::vector<u32> weight;
-  i32 lowest = 0;          // lowest source index used
-  i32 highest = 0;         // highest source index used
-};
-
-void BuildAreaAxis(i64 visibleFirst, i64 visibleEnd, i64 destStart, i64 destSize, i64 srcStart, i64 srcSize,
-                   AreaAxis* axis) {
-  size_t n = static_cast<size_t>(visibleEnd - visibleFirst);
-  axis->first.resize(n);
-  axis->count.resize(n);
-  axis->index.clear();
-  axis->weight.clear();
-  const i64 s = srcSize;
-  const i64 d = destSize;
-  axis->lowest = static_cast<i32>(srcStart + (visibleFirst - destStart) * s / d);
-  for (size_t j = 0; j < n; ++j) {
-    i64 k = visibleFirst - destStart + static_cast<i64>(j);
-    i64 lo = k * s;  // in units of 1/d source pixels
-    i64 hi = (k + 1) * s;
-    i64 firstSrc = lo / d;
-    i64 lastSrc = (hi + d - 1) / d - 1;
-    axis->first[j] = static_cast<u32>(axis->index.size());
-    u32 previous = 0;
-    i64 covered = 0;
-    for (i64 i = firstSrc; i <= lastSrc; ++i) {
-      covered += std::min((i + 1) * d, hi) - std::max(i * d, lo);
-      u32 total = static_cast<u32>((covered * kWeightOne + s / 2) / s);
-      u32 w = total - previous;
-      previous = total;
-      if (w == 0) continue;
-      axis->index.push_back(static_cast<i32>(srcStart + i) - axis->lowest);
-      axis->weight.push_back(w);
-      axis->highest = static_cast<i32>(srcStart + i);
-    }
-    axis->count[j] = static_cast<u32>(axis->index.size()) - axis->first[j];
-  }
-}
-
 void StretchNearest(Bitmap* dst, i64 x0, i64 x1, i64 y0, i64 y1, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap* src,
                     i64 sx, i64 sy, i64 sw, i64 sh) {
   std::vector<i32> cols;
@@ -85,43 +39,197 @@ void StretchNearest(Bitmap* dst, i64 x0, i64 x1, i64 y0, i64 y1, i64 dx, i64 dy,
   }
 }
 
+// Area coverage along one axis. Destination pixel k covers the source
+// interval [k * S / D, (k + 1) * S / D); each source pixel it touches gets a
+// weight proportional to the overlap. Weights are scaled to sum to exactly
+// 1 << shift: they are taken as differences of the rounded running total, so
+// rounding never drifts. Every destination pixel gets the same number of taps
+// (zero weights pad the short ones), on consecutive source pixels, so that
+// the inner loops have a fixed length.
+//
+// The horizontal pass weighs source bytes with weights summing to 1 << 12
+// and keeps channel * 128 (at most 32640) per filtered pixel; the vertical
+// pass weighs those with weights summing to 1 << 14, so every sum fits in
+// an i32 and both passes map onto 16-bit multiply-adds. The SSE2 kernels and
+// their scalar twins give the same bits.
+constexpr int kColShift = 12;
+constexpr int kRowShift = 14;
+constexpr int kMidShift = kColShift - 7;
+constexpr int kOutShift = kRowShift + 7;
+
+struct AreaAxis {
+  i32 taps = 0;
+  std::vector<i32> start;   // per visible destination index: the first source index
+  std::vector<i16> weight;  // taps weights per visible destination index
+  std::vector<u32> pairs;   // the same weights two by two, as (low, high) halves
+  i32 pairCount = 0;
+};
+
+void PackPairs(AreaAxis* axis) {
+  const size_t taps = static_cast<size_t>(axis->taps);
+  const size_t pairs = (taps + 1) / 2;
+  const size_t n = axis->start.size();
+  axis->pairCount = static_cast<i32>(pairs);
+  axis->pairs.assign(n * pairs, 0);
+  for (size_t j = 0; j < n; ++j) {
+    const i16* w = axis->weight.data() + j * taps;
+    for (size_t t = 0; t < taps; ++t) {
+      axis->pairs[j * pairs + t / 2] |= static_cast<u32>(static_cast<u16>(w[t])) << (t % 2 * 16);
+    }
+  }
+}
+
+void BuildAreaAxis(i64 visibleFirst, i64 visibleEnd, i64 destStart, i64 destSize, i64 srcStart, i64 srcSize,
+                   int shift, AreaAxis* axis) {
+  const size_t n = static_cast<size_t>(visibleEnd - visibleFirst);
+  const i64 s = srcSize;
+  const i64 d = destSize;
+  const i64 one = i64{1} << shift;
+  i64 taps = 0;  // the most source pixels one destination pixel touches
+  for (size_t j = 0; j < n; ++j) {
+    i64 k = visibleFirst - destStart + static_cast<i64>(j);
+    taps = std::max(taps, ((k + 1) * s + d - 1) / d - k * s / d);
+  }
+  axis->taps = static_cast<i32>(taps);
+  axis->start.assign(n, 0);
+  axis->weight.assign(n * static_cast<size_t>(taps), 0);
+  for (size_t j = 0; j < n; ++j) {
+    i64 k = visibleFirst - destStart + static_cast<i64>(j);
+    i64 lo = k * s;  // in units of 1/d source pixels
+    i64 hi = (k + 1) * s;
+    i64 firstSrc = lo / d;
+    i64 lastSrc = (hi + d - 1) / d - 1;
+    i64 first = std::min(firstSrc, s - taps);  // the padded taps stay inside the source rectangle
+    axis->start[j] = static_cast<i32>(srcStart + first);
+    i16* w = axis->weight.data() + j * static_cast<size_t>(taps);
+    i64 previous = 0;
+    i64 covered = 0;
+    for (i64 i = firstSrc; i <= lastSrc; ++i) {
+      covered += std::min((i + 1) * d, hi) - std::max(i * d, lo);
+      i64 total = (covered * one + s / 2) / s;
+      w[i - first] = static_cast<i16>(total - previous);
+      previous = total;
+    }
+  }
+  PackPairs(axis);
+}
+
+[[maybe_unused]] u32 Load32(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// One source row filtered horizontally: four channels per visible column.
+void FilterRow(const u8* in, const AreaAxis& cols, i16* out) {
+  const size_t n = cols.start.size();
+  const i32 taps = cols.taps;
+  for (size_t j = 0; j < n; ++j) {
+    const u8* p = in + static_cast<size_t>(cols.start[j]) * 4;
+#if defined(__SSE2__) && !defined(TVN_BITMAP_SCALAR)
+    const u32* ww = cols.pairs.data() + j * static_cast<size_t>(cols.pairCount);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    i32 t = 0;
+    for (; t + 1 < taps; t += 2) {
+      __m128i a = _mm_cvtsi32_si128(static_cast<int>(Load32(p + t * 4)));
+      __m128i b = _mm_cvtsi32_si128(static_cast<int>(Load32(p + t * 4 + 4)));
+      __m128i ab = _mm_unpacklo_epi8(_mm_unpacklo_epi8(a, b), zero);  // a0 b0 a1 b1 a2 b2 a3 b3
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(ab, _mm_set1_epi32(static_cast<int>(ww[t / 2]))));
+    }
+    if (t < taps) {
+      __m128i a = _mm_cvtsi32_si128(static_cast<int>(Load32(p + t * 4)));
+      __m128i a0 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(a, zero), zero);  // a0 0 a1 0 a2 0 a3 0
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(a0, _mm_set1_epi32(static_cast<int>(ww[t / 2]))));
+    }
+    acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << (kMidShift - 1))), kMidShift);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j * 4), _mm_packs_epi32(acc, acc));
+#else
+    const i16* w = cols.weight.data() + j * static_cast<size_t>(taps);
+    for (int c = 0; c < 4; ++c) {
+      i32 sum = 0;
+      for (i32 t = 0; t < taps; ++t) sum += w[t] * p[t * 4 + c];
+      out[j * 4 + c] = static_cast<i16>((sum + (1 << (kMidShift - 1))) >> kMidShift);
+    }
+#endif
+  }
+}
+
+// Filtered rows weighed vertically into bytes of the destination row. An odd
+// last row is paired with the zero row.
+void FilterColumns(const i16* const* rows, const i16* w, const u32* pairs, i32 taps, const i16* zeroRow, size_t n,
+                   u8* out) {
+  size_t i = 0;
+#if defined(__SSE2__) && !defined(TVN_BITMAP_SCALAR)
+  const __m128i bias = _mm_set1_epi32(1 << (kOutShift - 1));
+  const i32 pairCount = (taps + 1) / 2;
+  if (pairCount == 1) {
+    const i16* a = rows[0];
+    const i16* b = taps > 1 ? rows[1] : zeroRow;
+    const __m128i ww = _mm_set1_epi32(static_cast<int>(pairs[0]));
+    for (; i + 8 <= n; i += 8) {
+      __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(va, vb), ww), bias), kOutShift);
+      __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(va, vb), ww), bias), kOutShift);
+      __m128i words = _mm_packs_epi32(lo, hi);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+    }
+  } else {
+    for (; i + 8 <= n; i += 8) {
+      __m128i lo = bias;
+      __m128i hi = bias;
+      for (i32 t = 0; t < taps; t += 2) {
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + i));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>((t + 1 < taps ? rows[t + 1] : zeroRow) + i));
+        __m128i ww = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
+        lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), ww));
+        hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(va, vb), ww));
+      }
+      __m128i words = _mm_packs_epi32(_mm_srai_epi32(lo, kOutShift), _mm_srai_epi32(hi, kOutShift));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+    }
+  }
+#else
+  (void)zeroRow;
+  (void)pairs;
+#endif
+  for (; i < n; ++i) {
+    i32 sum = 0;
+    for (i32 t = 0; t < taps; ++t) sum += w[t] * rows[t][i];
+    out[i] = static_cast<u8>((sum + (1 << (kOutShift - 1))) >> kOutShift);
+  }
+}
+
 void StretchArea(Bitmap* dst, i64 x0, i64 x1, i64 y0, i64 y1, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap* src,
                  i64 sx, i64 sy, i64 sw, i64 sh) {
   AreaAxis cols;
   AreaAxis rows;
-  BuildAreaAxis(x0, x1, dx, dw, sx, sw, &cols);
-  BuildAreaAxis(y0, y1, dy, dh, sy, sh, &rows);
-  // One row of vertically weighted sums over the source columns in use,
-  // four channels each: at most 255 * kWeightOne.
-  const size_t span = static_cast<size_t>(cols.highest - cols.lowest + 1) * 4;
-  std::vector<u32> acc(span);
+  BuildAreaAxis(x0, x1, dx, dw, sx, sw, kColShift, &cols);
+  BuildAreaAxis(y0, y1, dy, dh, sy, sh, kRowShift, &rows);
+  // Horizontally filtered source rows, kept in a ring: destination rows use
+  // consecutive source rows in increasing order, so each is filtered once.
+  const size_t width = cols.start.size() * 4;
+  const size_t ring = static_cast<size_t>(rows.taps);
+  std::vector<i16> filtered(width * (ring + 1));  // the last row stays zero
+  const i16* zeroRow = filtered.data() + width * ring;
+  std::vector<i64> filteredRow(ring, -1);
+  std::vector<const i16*> tapRows(ring);
   for (i64 y = y0; y < y1; ++y) {
-    size_t j = static_cast<size_t>(y - y0);
-    u32 firstTap = rows.first[j];
-    for (u32 t = 0; t < rows.count[j]; ++t) {
-      const u8* in = reinterpret_cast<const u8*>(src->bits + static_cast<size_t>(rows.lowest + rows.index[firstTap + t]) *
-                                                                 src->width + cols.lowest);
-      const u32 w = rows.weight[firstTap + t];
-      u32* a = acc.data();
-      if (t == 0) {
-        for (size_t i = 0; i < span; ++i) a[i] = w * in[i];
-      } else {
-        for (size_t i = 0; i < span; ++i) a[i] += w * in[i];
+    const size_t j = static_cast<size_t>(y - y0);
+    for (size_t t = 0; t < ring; ++t) {
+      const i64 r = rows.start[j] + static_cast<i64>(t);
+      const size_t slot = static_cast<size_t>(r) % ring;
+      i16* line = filtered.data() + slot * width;
+      if (filteredRow[slot] != r) {
+        FilterRow(reinterpret_cast<const u8*>(src->bits + static_cast<size_t>(r) * src->width), cols, line);
+        filteredRow[slot] = r;
       }
+      tapRows[t] = line;
     }
     u8* out = reinterpret_cast<u8*>(dst->bits + static_cast<size_t>(y) * dst->width + x0);
-    for (size_t c = 0; c < cols.first.size(); ++c) {
-      // Weights sum to kWeightOne on both axes: the total stays below 2^32.
-      u32 sum[4] = {1u << (2 * kWeightShift - 1), 1u << (2 * kWeightShift - 1), 1u << (2 * kWeightShift - 1),
-                    1u << (2 * kWeightShift - 1)};
-      u32 first = cols.first[c];
-      for (u32 t = 0; t < cols.count[c]; ++t) {
-        const u32* a = acc.data() + static_cast<size_t>(cols.index[first + t]) * 4;
-        const u32 w = cols.weight[first + t];
-        for (int ch = 0; ch < 4; ++ch) sum[ch] += w * a[ch];
-      }
-      for (int ch = 0; ch < 4; ++ch) out[c * 4 + ch] = static_cast<u8>(sum[ch] >> (2 * kWeightShift));
-    }
+    FilterColumns(tapRows.data(), rows.weight.data() + j * ring, rows.pairs.data() + j * static_cast<size_t>(rows.pairCount),
+                  rows.taps, zeroRow, width, out);
   }
 }
 
