@@ -17,12 +17,12 @@
 
 #include "app/ConfigRecord.h"
 #include "platform/Types.h"
-// graphics: #include "graphics/Graphics.h"
+#include "graphics/Graphics.h"
 // sound: #include "sound/SoundSystem.h"
 // text: #include "text/MessageWindow.h", "text/QuickBar.h", "text/Backlog.h", "text/SelectWindow.h"
 // screens: #include "screens/PopupMenu.h", ConfigScreen.h, SaveLoadScreen.h, TitleScreen.h, EndRoll.h
 // extras: #include "extras/CgMode.h", SceneMode.h, BgmMode.h, CharaMode.h
-// script: #include "script/Script.h"
+#include "script/Script.h"
 
 namespace plat {
 struct Window;
@@ -159,6 +159,12 @@ class Game {
   void StartSkip();
   void OnRightClick();
   int PlaySystemSound(int index);
+  // The display mode the graphics object is in: 0 windowed, 1 full screen.
+  i32 CurrentDisplayMode() const;
+  // 1 while a scene of the scene gallery is replayed.
+  i32 SceneReplayActive() const;
+  // The menu bar of resource id 101 or 102, or null.
+  plat::Menu* LoadMenuBar(int id);
 
   // --- state stack and sub-screens (GameScreens.cpp) ---
   int PushState();
@@ -190,7 +196,19 @@ class Game {
   // --- script (GameScript.cpp) ---
   int StartScript(const char* name);
   int ExecuteCommand();
+  int ReturnFromCall();
+  // Appends a call frame: a copy of `record`, or (null) one for the current script.
+  int PushCallFrame(const CallFrame* record);
   void ClearCallStack();
+  // The transition rule of the picture commands for types 0..4 (skipping cuts).
+  int StartTransition(i32 type, i32 parameter);
+  // The read mark of the newest message in the history: 0 unread, 1 read, 0xFF none.
+  u8 IsCurrentMessageRead() const;
+  void MarkCurrentMessageRead();
+  // The Quit command: no further command runs and the frame loop ends.
+  void RequestQuit();
+  void ClearMessageHistory();
+  int OpenEndRoll();
   // Name and position of the current script, for the error box and tvn play.
   const char* ScriptName() const;
   i32 ScriptPosition() const;
@@ -214,7 +232,7 @@ class Game {
   i32 ifDepth = 0;
   std::vector<CallFrame> callStack;    // newest last
   std::vector<StateFrame> stateStack;  // newest last
-  // graphics: Graphics graphics;
+  Graphics graphics;
   // sound: SoundSystem sound;
   char bgmName[kTextFieldSize] = {};
   char voiceArchive[kTextFieldSize] = {};
@@ -232,7 +250,7 @@ class Game {
   // extras: CharaMode charaMode;
   // screens: EndRoll endRoll;
   // text: SelectWindow selectWindow;
-  // script: Script script;
+  Script script;
   ConfigRecord config;
 
   // Set by the Quit command: the frame's command loop stops at once.

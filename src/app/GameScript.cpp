@@ -1,29 +1,34 @@
-// Starting scripts, running their commands, and the call stack.
+// The script's side of the game object: its name and position for the error
+// box and tvn play, the call stack, read marks and the Quit command. The
+// dispatcher itself is in src/script/Dispatcher.cpp.
 #include "app/Game.h"
-
-int Game::StartScript(const char* name) {
-  (void)name;
-  ifDepth = 0;
-  // script: if (!script.Load(name)) return 0;
-  state = GameState::Script;
-  return 1;
-}
-
-int Game::ExecuteCommand() {
-  // script: run the command at the position. Until the dispatcher exists the
-  // game rests in a click wait.
-  state = GameState::ClickWait;
-  return 1;
-}
 
 void Game::ClearCallStack() { callStack.clear(); }
 
-const char* Game::ScriptName() const {
-  // script: return script.Name();
-  return "";
+const char* Game::ScriptName() const { return script.Name(); }
+
+i32 Game::ScriptPosition() const { return script.position; }
+
+u8 Game::IsCurrentMessageRead() const {
+  // text: the newest history entry's read-mark number; until the message
+  // window keeps a history there is no entry.
+  return 0xFF;
 }
 
-i32 Game::ScriptPosition() const {
-  // script: return script.position;
-  return 0;
+void Game::MarkCurrentMessageRead() {
+  // text: set script.readFlags[number of the newest history entry] when in range.
+}
+
+void Game::RequestQuit() {
+  quitRequested = 1;
+  // window: the main window gets WM_DESTROY, whose handling posts the quit message.
+}
+
+void Game::ClearMessageHistory() {
+  // text: messageWindow.ClearHistory();
+}
+
+int Game::OpenEndRoll() {
+  // screens: the end roll over the script.
+  return 1;
 }

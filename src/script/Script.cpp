@@ -1,0 +1,178 @@
+#include "script/Script.h"
+
+#include <cstring>
+
+#include "graphics/PakArchive.h"
+#include "platform/Files.h"
+
+namespace {
+
+// The name as the archive compares it: at most 64 bytes, up to a terminator.
+std::string_view CappedName(std::string_view name) {
+  size_t n = 0;
+  while (n < name.size() && n < kScriptNameSize && name[n] != '\0') ++n;
+  return name.substr(0, n);
+}
+
+int OpenArchive(PakArchive* archive, const char* path, u32 kind, u32 magic) {
+  if (!archive->Open(path)) return 0;
+  const PakHeader& h = archive->Header();
+  if (h.kind != kind || h.magic != magic || h.count == 0) return 0;
+  return 1;
+}
+
+}  // namespace
+
+Script::~Script() {
+  FreeCommands();
+  readFlags.clear();
+  hasReadFlags = false;
+}
+
+void Script::FreeCommands() {
+  commands.clear();
+  position = 0;
+  std::memset(header, 0, sizeof header);
+}
+
+ScriptCommand* Script::AppendCommand() {
+  commands.emplace_back();
+  return &commands.back();
+}
+
+int Script::Load(std::string_view name) {
+  // The caller's name may be our own header: copy it before anything is freed.
+  const std::string wanted(CappedName(name));
+  if (hasReadFlags) SaveReadFlags();
+  FreeCommands();
+
+  PakArchive archive;
+  if (!OpenArchive(&archive, kScriptArchivePath, kScriptArchiveKind, kScriptArchiveMagic)) return 0;
+  PakEntry entry;
+  if (!archive.FindByName(wanted, &entry, kScriptNameSize)) return 0;
+  if (!archive.ReadEntryBytes(entry, 0, header, kScriptHeaderSize)) return 0;
+  header[kScriptHeaderSize] = 0;
+
+  const u32 count = PayloadU32(header, 68);
+  u64 at = kScriptHeaderSize;
+  // Every command takes at least its 8-byte head: a count the file cannot hold fails early.
+  if (entry.available < at || (entry.available - at) / 8 < count) return 0;
+  commands.reserve(count);
+  for (u32 i = 0; i < count; ++i) {
+    u8 head[8];
+    if (!archive.ReadEntryBytes(entry, at, head, sizeof head)) return 0;
+    at += 8;
+    const u32 size = PayloadU32(head, 4);
+    if (size > 0x7FFFFFFFu || size > entry.available - at) return 0;
+    ScriptCommand* cmd = AppendCommand();
+    cmd->opcode = PayloadU32(head, 0);
+    cmd->size = size;
+    cmd->payload.resize(size);
+    if (size > 0 && !archive.ReadEntryBytes(entry, at, cmd->payload.data(), size)) return 0;
+    at += size;
+  }
+  archive.Close();
+  LoadReadFlags(wanted);
+  return 1;
+}
+
+int Script::Seek(i32 value, i32 mode, const char* label) {
+  if (commands.empty()) return 0;
+  switch (mode) {
+    case 0:
+      position = static_cast<i32>(static_cast<u32>(position) + static_cast<u32>(value));
+      return 1;
+    case 1:
+      position = value;
+      return 1;
+    case 2: {
+      if (label == nullptr) return 0;
+      const size_t wantedLength = std::strlen(label);
+      for (size_t i = 0; i < commands.size(); ++i) {
+        const ScriptCommand& c = commands[i];
+        if (c.opcode != static_cast<u32>(ScriptOpcode::Label) || c.size < 4) continue;
+        u64 length = PayloadU32(c.payload.data(), 0);
+        if (length > c.size - 4) continue;  // a label whose text runs past its payload never matches
+        const char* text = reinterpret_cast<const char*>(c.payload.data()) + 4;
+        const size_t textLength = strnlen(text, static_cast<size_t>(length));
+        if (textLength == wantedLength && std::memcmp(text, label, textLength) == 0) {
+          position = static_cast<i32>(i);
+          return 1;
+        }
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+const ScriptCommand* Script::Current() const {
+  if (position < 0 || static_cast<size_t>(position) >= commands.size()) return nullptr;
+  return &commands[static_cast<size_t>(position)];
+}
+
+i32 Script::GetCommand(u8* buffer) const {
+  const ScriptCommand* c = Current();
+  if (c == nullptr) return -1;
+  if (buffer == nullptr) return static_cast<i32>(c->size);
+  if (c->size > 0) std::memcpy(buffer, c->payload.data(), c->size);
+  return 0;
+}
+
+int Script::LoadReadFlags(std::string_view name) {
+  readFlags.clear();
+  hasReadFlags = false;
+  readFlagsHeader = ReadFlagsHeader{};
+  PakArchive archive;
+  if (!OpenArchive(&archive, kReadTextPath, kReadTextKind, kReadTextMagic)) return 0;
+  PakEntry entry;
+  if (!archive.FindByName(CappedName(name), &entry, kScriptNameSize)) return 0;
+  u8 head[kReadFlagsHeaderSize];
+  if (!archive.ReadEntryBytes(entry, 0, head, sizeof head)) return 0;
+  std::memcpy(readFlagsHeader.name, head, kScriptNameSize);
+  readFlagsHeader.name[kScriptNameSize - 1] = '\0';
+  readFlagsHeader.size = PayloadU32(head, kScriptNameSize);
+  const u64 size = readFlagsHeader.size;
+  if (size > entry.available - kReadFlagsHeaderSize) return 0;  // a short entry counts as none
+  readFlags.resize(static_cast<size_t>(size));
+  if (size > 0 && !archive.ReadEntryBytes(entry, kReadFlagsHeaderSize, readFlags.data(), readFlags.size())) {
+    readFlags.clear();
+    return 0;
+  }
+  hasReadFlags = true;
+  return 1;
+}
+
+int Script::SaveReadFlags() {
+  if (!hasReadFlags) return 0;
+  u64 marksAt = 0;
+  {
+    PakArchive archive;
+    if (!OpenArchive(&archive, kReadTextPath, kReadTextKind, kReadTextMagic)) return 0;
+    PakEntry entry;
+    if (!archive.FindByName(readFlagsHeader.name, &entry, kScriptNameSize)) return 0;
+    u8 head[kReadFlagsHeaderSize];
+    if (!archive.ReadEntryBytes(entry, 0, head, sizeof head)) return 0;
+    // Only an entry of exactly our size is rewritten: the file never grows and
+    // no neighbouring entry is overwritten.
+    if (PayloadU32(head, kScriptNameSize) != readFlags.size()) return 0;
+    if (readFlags.size() > entry.available - kReadFlagsHeaderSize) return 0;
+    marksAt = entry.dataOffset + kReadFlagsHeaderSize;
+  }
+  std::vector<u8> file;
+  if (!plat::ReadGameFile(kReadTextPath, &file)) return 0;
+  if (marksAt + readFlags.size() > file.size()) return 0;
+  if (!readFlags.empty()) std::memcpy(file.data() + marksAt, readFlags.data(), readFlags.size());
+  plat::ResetFileAttributes(kReadTextPath);
+  return plat::WriteGameFileAtomic(kReadTextPath, file.data(), file.size());
+}
+
+void DescrambleMessage(u8* payload, u32 size) {
+  if (size < 20) return;
+  const u64 nameLength = PayloadU32(payload, 12);
+  const u64 textLength = PayloadU32(payload, 16);
+  if (20 + nameLength + textLength > size) return;
+  ScrambleRun(payload + 20, static_cast<u32>(nameLength));
+  ScrambleRun(payload + 20 + nameLength, static_cast<u32>(textLength));
+}

@@ -1,0 +1,39 @@
+// Handlers of the script commands. Each takes the game, a private copy of the
+// command's payload (already checked to hold every field it reads) and its size,
+// and returns 1 on success, 0 when the script fails.
+#pragma once
+#include "platform/Types.h"
+#include "script/ScriptOpcode.h"
+
+class Game;
+
+int RunCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
+// The picture and transition commands; -1 when op is not one of them.
+int RunPictureCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
+// The message, choice, sound, wait and system commands.
+int RunStoryCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
+
+// A value by operand kind: a literal, a local or a global flag (index 0..255).
+int ReadOperand(Game& game, i32 kind, i32 value, i32* out);
+int LocalFlagIndex(i32 index);
+
+int Cmd_Jump(Game& game, const u8* payload, u32 size);
+int Cmd_Call(Game& game, const u8* payload, u32 size);
+int Cmd_Goto(Game& game, const u8* payload, u32 size);
+int Cmd_If(Game& game, const u8* payload, u32 size);
+int Cmd_Else(Game& game, const u8* payload, u32 size);
+int Cmd_Calc(Game& game, const u8* payload, u32 size);
+
+int Cmd_LoadSprite(Game& game, const u8* payload, u32 size);
+int Cmd_RemoveSprite(Game& game, const u8* payload, u32 size);
+int Cmd_LoadBackground(Game& game, const u8* payload, u32 size);
+int Cmd_ClearBackground(Game& game, const u8* payload, u32 size);
+int Cmd_LoadPicture(Game& game, const u8* payload, u32 size);
+int Cmd_Transition(Game& game, const u8* payload, u32 size);
+int Cmd_MoveSprite(Game& game, const u8* payload, u32 size);
+int Cmd_RuleTransition(Game& game, const u8* payload, u32 size);
+int Cmd_SpecialTransition(Game& game, const u8* payload, u32 size);
+
+// Copies a name of `length` bytes from a payload into a 256-byte field,
+// terminated; 0 when it does not fit (256 bytes or more).
+int CopyName(const u8* bytes, u32 length, char (&field)[256]);

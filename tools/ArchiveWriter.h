@@ -1,0 +1,22 @@
+// Builds archive files in the container layout the engine reads: a 16-byte
+// header {kind, magic, count, reserved}, a table of offsets measured from the
+// end of the table (0xFFFFFFFF = empty slot), then each entry as a 36-byte
+// header whose last word is the data size, followed by the data.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+struct ArchiveEntry {
+  std::vector<u8> data;
+  // The size word of the entry header; by default the data size.
+  std::optional<u32> headerSize;
+};
+
+// Slots without a value are written as empty (0xFFFFFFFF).
+std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optional<ArchiveEntry>>& slots);
+
+void AppendU32(std::vector<u8>* out, u32 value);
+void PutU32(std::vector<u8>* out, size_t offset, u32 value);

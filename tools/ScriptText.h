@@ -1,0 +1,37 @@
+// The readable script text of the toolbox and its translation to and from
+// script commands. One command a line, by opcode name, with positional or
+// named operands; see docs/script.md.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+struct CompiledCommand {
+  u32 opcode = 0;
+  std::vector<u8> payload;
+};
+
+struct CompiledScript {
+  std::string name;  // entry name in code page 932, e.g. "init.spt"
+  std::vector<CompiledCommand> commands;
+  u32 messageCount = 0;  // read-mark numbers used: highest + 1
+};
+
+// Compiles one source text. `fileName` names the source in errors and gives the
+// script name when the text has no `script` line ("story.txt" -> "story.spt").
+// A `script` line starts a further script in the same text. On failure returns
+// 0 and sets *error to "FILE:LINE: message".
+int CompileScriptText(const std::string& text, const std::string& fileName, std::vector<CompiledScript>* out,
+                      std::string* error);
+
+// Writes a script as text that compiles back to the same commands.
+std::string DecompileScript(const CompiledScript& script);
+
+// The entry data of a script in the script archive, and of its read marks.
+std::vector<u8> ScriptEntryData(const CompiledScript& script);
+std::vector<u8> ReadMarksEntryData(const CompiledScript& script);
+
+// Parses a script archive entry's data back into commands; 0 with *error on a
+// malformed entry.
+int ParseScriptEntry(const std::vector<u8>& data, CompiledScript* out, std::string* error);
