@@ -1,0 +1,32 @@
+// The GTK window's own parts, shared by the files of the GTK backend.
+#pragma once
+#include <gtk/gtk.h>
+
+#include "platform/core/WindowCore.h"
+
+namespace plat {
+
+struct WindowNative {
+  GtkWidget* toplevel = nullptr;
+  GtkWidget* overlay = nullptr;  // holds the box, and the menu bar in full screen
+  GtkWidget* box = nullptr;      // the menu bar in the window, above the drawing area
+  GtkWidget* area = nullptr;     // the drawing area
+  GtkWidget* menuBar = nullptr;  // built from menuModel while a bar is attached
+  Menu* menuModel = nullptr;
+  cairo_surface_t* backing = nullptr;  // what was presented
+  double wheel = 0;                    // wheel movement not yet reported
+  bool held[256] = {};                 // keys down, for auto-repeat
+};
+
+// Menu hooks of the shared model.
+void GtkMenuChanged(Menu* menu, i32 position);
+void GtkMenuDestroyed(Menu* menu);
+void GtkMenuAttached(Window* window);
+// Puts the bar above the drawing area (window) or over its top (full screen).
+void GtkPlaceMenuBar(Window* window, bool fullScreen);
+// A GtkMenu for a popup; choosing an item stores its id in *chosen.
+GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen);
+// Forgets the widgets GtkBuildPopup made for the model (before they go).
+void GtkForgetPopup(Menu* popup);
+
+}  // namespace plat
