@@ -746,7 +746,7 @@ std::optional<std::string> DecompileGeneric(const OpSpec& spec, const std::vecto
       }
       case FieldType::ZText: {
         const char* s = reinterpret_cast<const char*>(p.data()) + f.at;
-        auto q = QuoteBytes(std::string(s, strnlen(s, p.size() - f.at)));
+        auto q = QuoteBytes(std::string(s, BoundedLength(s, p.size() - f.at)));
         if (!q) return std::nullopt;
         out += *q;
         break;
@@ -927,7 +927,7 @@ int ParseScriptEntry(const std::vector<u8>& data, CompiledScript* out, std::stri
     *error = "script entry shorter than its header";
     return 0;
   }
-  out->name.assign(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), 64));
+  out->name.assign(reinterpret_cast<const char*>(data.data()), BoundedLength(reinterpret_cast<const char*>(data.data()), 64));
   u32 count = PayloadU32(data.data(), 68);
   u64 at = kScriptHeaderSize;
   out->commands.clear();

@@ -3,3 +3,4 @@
 #include "graphics/Graphics.h"
 
 __attribute__((weak)) int Graphics::BeginTransition(TransitionType, const TransitionParams*) { return 0; }
+__attribute__((weak)) int Graphics::StepTransition() { return 0; }

@@ -94,7 +94,7 @@ int Script::Seek(i32 value, i32 mode, const char* label) {
         u64 length = PayloadU32(c.payload.data(), 0);
         if (length > c.size - 4) continue;  // a label whose text runs past its payload never matches
         const char* text = reinterpret_cast<const char*>(c.payload.data()) + 4;
-        const size_t textLength = strnlen(text, static_cast<size_t>(length));
+        const size_t textLength = BoundedLength(text, static_cast<size_t>(length));
         if (textLength == wantedLength && std::memcmp(text, label, textLength) == 0) {
           position = static_cast<i32>(i);
           return 1;

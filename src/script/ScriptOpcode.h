@@ -85,6 +85,13 @@ inline u32 PayloadU32(const u8* p, u32 offset) {
 }
 inline i32 PayloadI32(const u8* p, u32 offset) { return static_cast<i32>(PayloadU32(p, offset)); }
 
+// Length of a text of at most `limit` bytes, up to its terminator.
+inline size_t BoundedLength(const char* text, size_t limit) {
+  size_t n = 0;
+  while (n < limit && text[n] != '\0') ++n;
+  return n;
+}
+
 // Unscrambles (or scrambles: the operation is its own inverse) one run of
 // message bytes with the rolling key.
 void ScrambleRun(u8* bytes, u32 length);

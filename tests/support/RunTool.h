@@ -1,0 +1,12 @@
+// Runs the built tvn toolbox in a folder and captures what it printed.
+#pragma once
+#include <string>
+
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `tvn ARGS` (ARGS as a shell fragment) with DIR as its working folder.
+ToolResult RunTvn(const std::string& dir, const std::string& args);
