@@ -10,41 +10,142 @@
 // from index o - d with d = (r - p) & 0xFFF (d = 0 meaning a full 4096), and
 // reads a zero wherever that index is still negative. Decoding therefore works
 // on the output alone, without keeping a second copy of the ring.
+
+namespace {
+
+// Output room a whole flag group may need: eight longest matches, plus what a
+// wide copy may write past the end of the last one.
+constexpr size_t kGroupOutput = 8 * kLzssMaxMatch + 24;
+// Input a whole flag group may need after its flag byte.
+constexpr size_t kGroupInput = 8 * 2;
+
+size_t MatchDistance(size_t o, const u8* item) {
+  const size_t p = item[0] | (static_cast<size_t>(item[1] & 0xF0) << 4);
+  const size_t r = (kLzssRingStart + o) & (kLzssRingSize - 1);
+  const size_t d = (r - p) & (kLzssRingSize - 1);
+  return d == 0 ? kLzssRingSize : d;
+}
+
+void Copy8(u8* dst, const u8* src) {
+  u64 v;
+  std::memcpy(&v, src, 8);
+  std::memcpy(dst, &v, 8);
+}
+
+u32 Load4(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The last four output bytes before index o, out[o - 4] lowest; the zeroed
+// ring stands before the output.
+u32 TailAt(const u8* out, size_t o) {
+  if (o >= 4) return Load4(out + o - 4);
+  u32 tail = 0;
+  for (size_t k = 0; k < o; ++k) tail = (tail >> 8) | static_cast<u32>(out[k]) << 24;
+  return tail;
+}
+
+void Store24(u8* dst, u64 pattern) {
+  std::memcpy(dst, &pattern, 8);
+  std::memcpy(dst + 8, &pattern, 8);
+  std::memcpy(dst + 16, &pattern, 8);
+}
+
+// A match that (partly) reads the ring before anything was written there.
+void CopyMatchFromStart(u8* out, size_t o, size_t d, size_t n) {
+  for (size_t k = 0; k < n; ++k, ++o) out[o] = (o >= d) ? out[o - d] : 0;
+}
+
+// One flag group with room for its longest outcome (kGroupInput bytes of input
+// after the flag, kGroupOutput bytes of output): nothing is tested item by
+// item, and copies may write up to 24 bytes, the excess being overwritten by
+// what follows. `tail` holds the last four output bytes (out[o - 4] lowest),
+// so that runs of matches one, two or four bytes back (flat areas of a
+// picture) build their pattern in a register instead of waiting on their own
+// stores.
+void ExpandGroup(u8* out, size_t* oRef, const u8* in, size_t* iRef, unsigned flags, u32* tailRef) {
+  size_t o = *oRef;
+  size_t i = *iRef;
+  u32 tail = *tailRef;
+  for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+    if (flags & 1) {
+      const u8 c = in[i++];
+      out[o++] = c;
+      tail = (tail >> 8) | static_cast<u32>(c) << 24;
+      continue;
+    }
+    const size_t d = MatchDistance(o, in + i);
+    const size_t n = (in[i + 1] & 0x0F) + kLzssMinMatch;
+    i += 2;
+    u8* dst = out + o;
+    if (d > o) {
+      CopyMatchFromStart(out, o, d, n);
+      o += n;
+      tail = TailAt(out, o);
+      continue;
+    }
+    if (d == 4 || d == 2 || d == 1) {
+      u64 pattern;
+      if (d == 4) {
+        pattern = tail | static_cast<u64>(tail) << 32;
+      } else if (d == 2) {
+        pattern = (tail >> 16) * 0x0001000100010001ull;
+      } else {
+        pattern = (tail >> 24) * 0x0101010101010101ull;
+      }
+      Store24(dst, pattern);
+      o += n;
+      tail = static_cast<u32>(pattern >> (8 * ((n + 4) & (d - 1))));
+      continue;
+    }
+    const u8* src = dst - d;
+    if (d >= 8) {
+      Copy8(dst, src);
+      Copy8(dst + 8, src + 8);
+      Copy8(dst + 16, src + 16);
+    } else {
+      for (size_t k = 0; k < n; ++k) dst[k] = src[k];
+    }
+    o += n;
+    // The same bytes as the copy's last four, read where they came from.
+    tail = Load4(src + n - 4);
+  }
+  *oRef = o;
+  *iRef = i;
+  *tailRef = tail;
+}
+
+}  // namespace
+
 size_t LzssExpand(u8* out, size_t outSize, const u8* in, size_t inSize) {
   size_t o = 0;
   size_t i = 0;
-  unsigned flags = 0;
-  while (o < outSize) {
-    flags >>= 1;
-    if ((flags & 0x100) == 0) {
-      if (i >= inSize) break;
-      flags = in[i++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (i >= inSize) break;
-      out[o++] = in[i++];
+  u32 tail = 0;
+  bool tailKnown = true;  // the zeroed ring stands before the output
+  while (o < outSize && i < inSize) {
+    unsigned flags = in[i++];
+    if (inSize - i >= kGroupInput && outSize - o >= kGroupOutput) {
+      if (!tailKnown) tail = TailAt(out, o);
+      tailKnown = true;
+      ExpandGroup(out, &o, in, &i, flags, &tail);
       continue;
     }
-    if (inSize - i < 2) break;
-    const size_t p = in[i] | (static_cast<size_t>(in[i + 1] & 0xF0) << 4);
-    size_t n = (in[i + 1] & 0x0F) + kLzssMinMatch;
-    i += 2;
-    if (n > outSize - o) n = outSize - o;
-    const size_t r = (kLzssRingStart + o) & (kLzssRingSize - 1);
-    size_t d = (r - p) & (kLzssRingSize - 1);
-    if (d == 0) d = kLzssRingSize;
-    if (d <= o) {
-      const u8* src = out + (o - d);
-      u8* dst = out + o;
-      if (d >= n) {
-        std::memcpy(dst, src, n);
-      } else {
-        for (size_t k = 0; k < n; ++k) dst[k] = src[k];
+    tailKnown = false;
+    for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (o >= outSize) return o;
+      if (flags & 1) {
+        if (i >= inSize) return o;
+        out[o++] = in[i++];
+        continue;
       }
+      if (inSize - i < 2) return o;
+      const size_t d = MatchDistance(o, in + i);
+      const size_t n = std::min<size_t>((in[i + 1] & 0x0F) + kLzssMinMatch, outSize - o);
+      i += 2;
+      CopyMatchFromStart(out, o, d, n);
       o += n;
-    } else {
-      // The match starts in the part of the ring that is still zero.
-      for (size_t k = 0; k < n; ++k, ++o) out[o] = (o >= d) ? out[o - d] : 0;
     }
   }
   return o;
@@ -53,10 +154,11 @@ size_t LzssExpand(u8* out, size_t outSize, const u8* in, size_t inSize) {
 int LzssDecode(size_t outSize, std::unique_ptr<u8[]>* out, const u8* in, size_t inSize) {
   if (outSize == 0) return 1;
   out->reset();
-  u8* buffer = new (std::nothrow) u8[outSize]();
+  u8* buffer = new (std::nothrow) u8[outSize];
   if (!buffer) return 0;
   out->reset(buffer);
-  LzssExpand(buffer, outSize, in, inSize);
+  const size_t written = LzssExpand(buffer, outSize, in, inSize);
+  std::memset(buffer + written, 0, outSize - written);
   return 1;
 }
 

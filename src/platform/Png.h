@@ -20,4 +20,8 @@ int WritePngRgba(const std::string& hostPath, i32 width, i32 height, const u8* p
 int ReadPngRgba(const std::string& hostPath, i32* width, i32* height, std::vector<u8>* rgba, bool* hasAlpha,
                 std::string* error);
 
+// The same for a PNG file held in memory.
+int DecodePngRgba(const u8* data, size_t size, i32* width, i32* height, std::vector<u8>* rgba, bool* hasAlpha,
+                  std::string* error);
+
 }  // namespace plat

@@ -184,13 +184,21 @@ int WritePngRgba(const std::string& hostPath, i32 width, i32 height, const u8* p
 
 int ReadPngRgba(const std::string& hostPath, i32* width, i32* height, std::vector<u8>* rgba, bool* hasAlpha,
                 std::string* error) {
+  std::vector<u8> file;
+  if (!ReadHostFile(hostPath, &file)) {
+    if (error) *error = "cannot read the file";
+    return 0;
+  }
+  return DecodePngRgba(file.data(), file.size(), width, height, rgba, hasAlpha, error);
+}
+
+int DecodePngRgba(const u8* data, size_t size, i32* width, i32* height, std::vector<u8>* rgba, bool* hasAlpha,
+                  std::string* error) {
   auto fail = [&](const char* message) {
     if (error) *error = message;
     return 0;
   };
-  std::vector<u8> file;
-  if (!ReadHostFile(hostPath, &file)) return fail("cannot read the file");
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return fail("not a PNG file");
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not a PNG file");
 
   ErrorSink sink{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
@@ -200,7 +208,7 @@ int ReadPngRgba(const std::string& hostPath, i32* width, i32* height, std::vecto
     png_destroy_read_struct(&png, nullptr, nullptr);
     return fail("out of memory");
   }
-  MemoryReader reader{file.data(), file.size(), 0};
+  MemoryReader reader{data, size, 0};
   png_set_read_fn(png, &reader, ReadFromMemory);
 
   ReadHeader header{};

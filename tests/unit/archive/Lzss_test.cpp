@@ -102,6 +102,29 @@ TEST(LzssTest, DecodeAllocatesZeroedOutputOfTheExactSize) {
   EXPECT_FALSE(none);
 }
 
+// Matches one byte back repeat the last byte. Built by hand: the match before
+// output index o names ring position (0xFEE + o - 1) & 0xFFF. With enough room
+// the decoder copies whole groups at a time; the bytes behind the end must
+// still come out zero.
+TEST(LzssTest, StreamEndingInALargeOutputLeavesZeros) {
+  std::vector<u8> stream = {0x01, 'A'};
+  size_t o = 1;
+  auto repeat = [&](int count) {
+    for (int m = 0; m < count; ++m, o += 3) {
+      const size_t p = (0xFEE + o - 1) & 0xFFF;
+      stream.push_back(static_cast<u8>(p & 0xFF));
+      stream.push_back(static_cast<u8>((p >> 4) & 0xF0));  // length 3
+    }
+  };
+  repeat(7);
+  stream.push_back(0x00);
+  repeat(8);
+  ASSERT_EQ(o, 46u);
+  std::unique_ptr<u8[]> out;
+  ASSERT_EQ(LzssDecode(1000, &out, stream.data(), stream.size()), 1);
+  for (size_t k = 0; k < 1000; ++k) ASSERT_EQ(out[k], k < 46 ? 'A' : 0) << k;
+}
+
 TEST(LzssTest, EncoderOutputExpandsBack) {
   std::vector<std::vector<u8>> inputs;
   inputs.push_back({});

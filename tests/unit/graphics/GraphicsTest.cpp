@@ -169,11 +169,14 @@ TEST_F(GraphicsTest, SpritesDrawInUnsignedKeyOrder) {
     i32 size;
     u32 colour;
   };
-  const Layer layers[] = {{5, 7, kGreen}, {0x80000000u, 3, kWhite}, {2, 9, kRed}, {0x7FFFFFFFu, 5, kBlue}};
+  constexpr u32 kGrey = 0x00808080;
+  const Layer layers[] = {{kScreenKeyBase + 0x10, 1, kGrey}, {5, 7, kGreen}, {0x80000000u, 3, kWhite},
+                          {2, 9, kRed}, {0x7FFFFFFFu, 5, kBlue}};
   for (const Layer& l : layers) AddSprite(l.key, l.size, l.size, l.colour, 100, 100);
   ASSERT_EQ(g.ComposeScene(), 1);
-  // Expected by distance from the centre: 0..1 white, 2 blue, 3 green, 4 red, 5 black.
-  const u32 ring[] = {kWhite, kWhite, kBlue, kGreen, kRed, 0};
+  // Expected by distance from the centre: 0 the screen's own picture (highest
+  // key), 1 white, 2 blue, 3 green, 4 red, 5 black.
+  const u32 ring[] = {kGrey, kWhite, kBlue, kGreen, kRed, 0};
   for (i32 d = 0; d <= 5; ++d) {
     EXPECT_EQ(Pixel(100 + d, 100), ring[d]) << d;
     EXPECT_EQ(Pixel(100 - d, 100), ring[d]) << d;
