@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/Window.h"
+
 Game::Game() = default;
 
 Game::~Game() {
@@ -31,19 +33,17 @@ float ChannelVolumeFromConfig(i32 on, i32 level) {
 
 int Game::Initialize(plat::Window* mainWindow) {
   window = mainWindow;
-  // window: menu = the menu bar 101 from the resources
+  menu = LoadMenuBar(101);
 
   LoadConfig();
   LoadButtonAssignment();
 
-  // graphics: if (!graphics.Init(window)) return kInitGraphics;
+  if (!graphics.Init(window)) return kInitGraphics;
 
   // Screen mode. The menu bar changes only once the mode is known, so that a
   // failed switch to full screen leaves the window with its bar.
   if (config.screenMode == 1) {
-    int fullScreen = 1;
-    // graphics: fullScreen = graphics.SetDisplayMode(1);
-    if (fullScreen) {
+    if (graphics.SetDisplayMode(1)) {
       ShowMenuBar(0);
     } else {
       config.screenMode = 0;
@@ -87,8 +87,7 @@ int Game::Initialize(plat::Window* mainWindow) {
 
 int Game::LoadFrameImage() {
   if (frameStyle != 1) frameStyle = 0;
-  // graphics: return graphics.LoadPakImage(kSystemPicturePath, frameStyle, ImageKind::Image, kFrameImageKey);
-  return 1;
+  return graphics.LoadPakImage(kSystemPicturePath, static_cast<u32>(frameStyle), ImageKind::Image, kFrameImageKey);
 }
 
 void Game::RefreshQuickBar() {
@@ -98,10 +97,12 @@ void Game::RefreshQuickBar() {
 }
 
 int Game::Restart() {
-  // script: script.SaveReadFlags();
+  script.SaveReadFlags();
 
-  // graphics: clear backBuffer, previousFrame and workFrame to black
-  // graphics: graphics.FreeBackground(); graphics.FreeAllSprites(); graphics.FreeAllImages();
+  graphics.ClearFrames();
+  graphics.FreeBackground();
+  graphics.FreeAllSprites();
+  graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   // sound: sound.StopBgm() (bounded wait on the music mutex)
   // sound: sound.FreeAllSe(); sound.StopVoice();
@@ -136,20 +137,21 @@ int Game::Restart() {
 
   // Menu 101 again, attached only in windowed mode.
   ShowMenuBar(0);
-  // window: destroy the old menu, menu = the menu bar 101 from the resources
+  if (menu) plat::MenuDestroy(menu);
+  menu = LoadMenuBar(101);
   if (config.screenMode == 0) ShowMenuBar(1);
   EnableMenu(1);
 
   skipLocked = 0;
   ifDepth = 0;
   quitRequested = 0;
-  // script: if (!script.Load(kFirstScriptName)) return 0;
+  if (!script.Load(kFirstScriptName)) return 0;
   state = GameState::Script;
   return 1;
 }
 
 void Game::Shutdown() {
-  // script: script.SaveReadFlags();
+  script.SaveReadFlags();
   ClearCallStack();
   ClearStateStack();
 
@@ -159,11 +161,11 @@ void Game::Shutdown() {
   // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
   // screens: endRoll.Release();
   // text: messageWindow.Release(); quickBar.Release();
-  // graphics: graphics.Release();  (also leaves full screen)
+  graphics.Release();  // also leaves full screen
   // sound: sound.Shutdown();  (stops the music thread)
 
   window = nullptr;
-  // window: destroy the menu when set
+  if (menu) plat::MenuDestroy(menu);
   menu = nullptr;
   state = GameState::Script;
   waitDeadline = 0;
@@ -175,4 +177,10 @@ void Game::Shutdown() {
   ifDepth = 0;
   frameStyle = 0;
   running = 0;
+}
+
+plat::Menu* Game::LoadMenuBar(int id) {
+  (void)id;
+  // resources: return the menu bar 101 or 102 built from the resource tables
+  return nullptr;
 }

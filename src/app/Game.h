@@ -161,8 +161,8 @@ class Game {
   int PlaySystemSound(int index);
   // The display mode the graphics object is in: 0 windowed, 1 full screen.
   i32 CurrentDisplayMode() const;
-  // 1 while a scene of the scene gallery is replayed.
-  i32 SceneReplayActive() const;
+  // A scene of the scene gallery is being replayed.
+  bool SceneReplayActive() const;
   // The menu bar of resource id 101 or 102, or null.
   plat::Menu* LoadMenuBar(int id);
 

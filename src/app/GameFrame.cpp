@@ -102,8 +102,8 @@ void Game::RunQuickBarRules() {
 }
 
 int Game::UpdateGraphics() {
-  // graphics: i32 type = static_cast<i32>(graphics.transitionType); return type >= 0 && type <= 7;
-  return 1;
+  const i32 type = static_cast<i32>(graphics.transitionType);
+  return type >= 0 && type <= 7;
 }
 
 int Game::UpdateText() {
@@ -112,7 +112,8 @@ int Game::UpdateText() {
 }
 
 void Game::AdvanceMessage(bool stopVoice) {
-  // script: MarkCurrentMessageRead(); if (script.HasCommands()) ++script.position;
+  MarkCurrentMessageRead();
+  if (script.HasCommands()) script.position = static_cast<i32>(static_cast<u32>(script.position) + 1);
   state = GameState::Script;
   if (stopVoice && config.stopVoiceOnAdvance == 1) {
     // sound: sound.StopVoice();
@@ -186,16 +187,17 @@ int Game::StartSceneReplay() {
   // extras: sceneMode.returnPage = sceneMode.page;
   if (!PushState()) return 0;
   // extras: sceneMode.replayActive = 1;
-  // graphics: graphics.FreeBackground(); graphics.FreeAllSprites();
+  graphics.FreeBackground();
+  graphics.FreeAllSprites();
   // sound: sound.StopBgm(); sound.FreeAllSe(); sound.StopVoice();
   std::memset(bgmName, 0, sizeof(bgmName));
-  // text: messageWindow.ClearHistory();
+  ClearMessageHistory();
   std::memset(localFlags, 0, sizeof(localFlags));
   ifDepth = 0;
   // script: if (!script.Load(the chosen SceneEntry's script)) return 0;
   state = GameState::Script;
   // extras: sceneMode.Leave();
-  // graphics: graphics.ClearFrames();
+  graphics.ClearFrames();
   return 1;
 }
 
@@ -215,8 +217,7 @@ int Game::Draw() {
   };
   switch (state) {
     case GameState::Graphics: {
-      int step = 0;
-      // graphics: step = graphics.StepTransition();
+      const int step = graphics.StepTransition();
       if (step == 0) state = GameState::Script;
       else if (step != 1) return 0;
       break;
@@ -275,7 +276,7 @@ int Game::Redraw() {
   };
   switch (state) {
     case GameState::Graphics:
-      // graphics: graphics.StepTransition();
+      graphics.StepTransition();
       break;
     case GameState::Text:
       // text: if (!messageWindow.Redraw()) return fail("REDRAW:Text error");
@@ -285,13 +286,13 @@ int Game::Redraw() {
       break;
     case GameState::Wait:
     case GameState::ClickWait:
-      // graphics: if (!graphics.PresentBackBuffer()) return fail("REDRAW:Wait error");
+      if (!graphics.PresentBackBuffer()) return fail("REDRAW:Wait error");
       break;
     case GameState::Backlog:
       // text: backlog.fullRedraw = 1;
       break;
     case GameState::Pause:
-      // graphics: if (!graphics.PresentBackBuffer()) return fail("REDRAW:Pause error");
+      if (!graphics.PresentBackBuffer()) return fail("REDRAW:Pause error");
       break;
     case GameState::Popup:
       // screens: popupMenu.fullRedraw = 1;

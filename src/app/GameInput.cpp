@@ -2,6 +2,7 @@
 // input handlers share. Each operation's full behaviour arrives with the
 // screens it drives; until then it does what the present subsystems allow.
 #include "app/Game.h"
+#include "platform/Window.h"
 
 void Game::OnInput(plat::Window* from, u32 message, uintptr_t wParam, intptr_t lParam) {
   (void)from;
@@ -18,19 +19,27 @@ int Game::OpenConfigFromGame() {
 }
 
 int Game::SetScreenMode(i32 mode) {
-  (void)mode;
-  // graphics: switch the display mode, store config.screenMode, SaveConfig, menu bar
+  if (state == GameState::Backlog || mode == config.screenMode) return 1;
+  ShowMenuBar(mode == 1 ? 0 : 1);
+  if (!graphics.SetDisplayMode(mode)) return 0;
+  config.screenMode = mode;
+  SaveConfig();
   return 1;
 }
 
-void Game::ShowMenuBar(i32 show) {
-  (void)show;
-  // window: attach menu when show == 1, else detach
+i32 Game::CurrentDisplayMode() const {
+  return graphics.displayMode;
 }
 
+void Game::ShowMenuBar(i32 show) { plat::WindowSetMenu(window, show == 1 ? menu : nullptr); }
+
 void Game::EnableMenu(i32 on) {
+  if (on == menuEnabled) return;
+  if (!SceneReplayActive() && menu) {
+    for (i32 position = 0; position < 8; ++position)
+      plat::MenuSetItemState(menu, position, on ? plat::kMenuEnabled : plat::kMenuGrayed);
+  }
   menuEnabled = on;
-  // window: grey or enable the top-level items of the menu bar
 }
 
 void Game::StartSkip() {

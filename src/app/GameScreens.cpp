@@ -9,7 +9,8 @@ int Game::PushState() {
   frame.state = static_cast<i32>(state);
   frame.waitDeadline = waitDeadline;
   frame.menuBarShown = menuBarShown;
-  // script: std::memcpy(frame.script, script.header, sizeof(frame.script)); frame.position = script.position;
+  std::memcpy(frame.script, script.header, sizeof(frame.script));
+  frame.position = script.position;
   frame.ifDepth = ifDepth;
   stateStack.push_back(frame);
   return 1;
@@ -20,8 +21,8 @@ int Game::PopState() { return 0; }
 void Game::ClearStateStack() { stateStack.clear(); }
 
 int Game::OpenBacklog() { return 1; }
-int Game::EnterPause() { return 0; }
-int Game::OpenSaveLoad(i32) { return 0; }
+int Game::EnterPause() { return 1; }
+int Game::OpenSaveLoad(i32) { return 1; }
 int Game::OpenTitle(i32) { return 0; }
 int Game::CloseTitle() { return 0; }
 int Game::OpenCgMode() { return 0; }
@@ -37,3 +38,8 @@ int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 int Game::CloseEndRoll() { return 0; }
+
+bool Game::SceneReplayActive() const {
+  // extras: return sceneMode.replayActive;
+  return 0;
+}

@@ -2,6 +2,7 @@
 // box and tvn play, the call stack, read marks and the Quit command. The
 // dispatcher itself is in src/script/Dispatcher.cpp.
 #include "app/Game.h"
+#include "platform/Window.h"
 
 void Game::ClearCallStack() { callStack.clear(); }
 
@@ -21,7 +22,7 @@ void Game::MarkCurrentMessageRead() {
 
 void Game::RequestQuit() {
   quitRequested = 1;
-  // window: the main window gets WM_DESTROY, whose handling posts the quit message.
+  plat::SendMessage(window, plat::WM_DESTROY, 0, 0);  // its handling posts the quit message
 }
 
 void Game::ClearMessageHistory() {

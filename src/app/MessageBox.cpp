@@ -1,8 +1,7 @@
 #include "app/MessageBox.h"
 
+#include "platform/Window.h"
+
 void ShowMessageBox(plat::Window* owner, const char* text, const char* caption) {
-  // window: plat::MessageBox(owner, text, caption)
-  (void)owner;
-  (void)text;
-  (void)caption;
+  plat::MessageBox(owner, text, caption, plat::MessageBoxButtons::Ok);
 }

@@ -1,7 +1,8 @@
 // The game executable: the real window, playing the game in the working directory.
-#include <cstdio>
+#include "app/GameMain.h"
 
 int main() {
-  std::fprintf(stderr, "tovarine: the game shell is not built yet\n");
-  return 1;
+  EntryOptions options;
+  EntryReport report;
+  return GameMain(options, &report);
 }

@@ -1,42 +1,42 @@
-// A fresh game folder per test, set as the game root.
+// A fresh game folder per test, set as the game root, and the headless main
+// window. WriteGame fills the folder with what start-up needs.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
+#include "ScriptFixture.h"
 #include "platform/Types.h"
+
+namespace plat {
+struct Window;
+}
 
 class AppTestFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvn-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    plat::SetGameRoot(root_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(root_, ec);
-  }
+  void SetUp() override;
+  void TearDown() override;
 
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
+  std::string Path(const std::string& relative) const { return folder_->Path(relative); }
+  void MakeFolder(const std::string& relative) const { folder_->MakeFolder(relative); }
   void WriteBytes(const std::string& relative, const std::vector<u8>& bytes) const {
-    std::filesystem::remove(Path(relative));
-    std::ofstream out(Path(relative), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    folder_->Write(relative, bytes);
   }
-  std::vector<u8> ReadBytes(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::vector<u8> ReadBytes(const std::string& relative) const { return folder_->Read(relative); }
+  bool Exists(const std::string& relative) const { return folder_->Exists(relative); }
 
+  // The two frame pictures in "image\tvn_sys.pak" and the scripts of `scriptText`
+  // (an "init.spt" among them for start-up to succeed).
+  void WriteGame(const std::string& scriptText);
+  void WriteFramePictures();
+  // The headless main window with the game's window procedure.
+  plat::Window* OpenWindow();
+
+  std::unique_ptr<TempGameFolder> folder_;
   std::string root_;
 };
+
+// A script text whose init.spt waits for a click forever.
+inline const char* kIdleScript = "script \"init.spt\"\nWait 0 0\n";
