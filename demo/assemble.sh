@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the demo game folder: assemble.sh TVN DEMO_ART SOURCE_DIR OUT_DIR
+# Pictures and sounds are drawn by DEMO_ART into OUT_DIR/../demo-art, packed
+# into archives with `tvn pak`, and the scripts compiled with `tvn script`.
+set -euo pipefail
+tvn=$1 art_tool=$2 src=$3 out=$4
+art="$out/../demo-art"
+
+"$art_tool" "$art"
+mkdir -p "$out/image" "$out/sound" "$out/save"
+
+# Slots 0..N of a folder of NN.png files; a missing number is an empty slot.
+slots() {
+  local dir=$1 last=$2 i f list=()
+  for ((i = 0; i <= last; i++)); do
+    f=$(printf '%s/%02d.png' "$dir" "$i")
+    if [ -f "$f" ]; then list+=("$f"); else list+=(-); fi
+  done
+  printf '%s\n' "${list[@]}"
+}
+
+"$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "$art"/bg/*.png
+"$tvn" pak create "$out/image/tvn_ch.pak" --kind lzss "$art"/ch/*.png
+"$tvn" pak create "$out/image/tvn_rule.pak" --kind lzss "$art"/rule/*.png
+mapfile -t sys < <(slots "$art/sys" 10)
+"$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
+
+"$tvn" script compile "$src"/scripts/*.txt -o "$out/tvn_spt.dat" --read-marks "$out/tvn_red.dat"
