@@ -224,10 +224,11 @@ void TextCanvas::DrawPicture(const PictureGlyph& picture, const GlyphRecord& cel
   i64 r1 = std::min<i64>(picture.height, i64{height} - cell.y);
   i64 c0 = std::max<i64>(0, -i64{cell.x});
   i64 c1 = std::min<i64>(picture.width, i64{width} - cell.x);
+  if (r0 >= r1 || c0 >= c1) return;
   for (i64 r = r0; r < r1; ++r) {
     const u8* src = picture.pixels + r * picture.stride;
-    u8* dst = coverage.get() + (cell.y + r) * width + cell.x;
-    for (i64 c = c0; c < c1; ++c) dst[c] = static_cast<u8>(src[c] >> 4);
+    u8* dst = coverage.get() + (cell.y + r) * width;
+    for (i64 c = c0; c < c1; ++c) dst[cell.x + c] = static_cast<u8>(src[c] >> 4);
   }
 }
 
@@ -244,10 +245,11 @@ int TextCanvas::DrawFontGlyph(const GlyphRecord& cell, i32 ascent) {
   i64 r1 = std::min<i64>(g.boxHeight, i64{height} - top);
   i64 c0 = std::max<i64>(0, -left);
   i64 c1 = std::min<i64>(g.boxWidth, i64{width} - left);
+  if (r0 >= r1 || c0 >= c1) return 1;  // wholly outside the map
   for (i64 r = r0; r < r1; ++r) {
     const u8* src = g.bits + r * pitch;
-    u8* dst = coverage.get() + (top + r) * width + left;
-    for (i64 c = c0; c < c1; ++c) dst[c] = std::min<u8>(src[c], 15);
+    u8* dst = coverage.get() + (top + r) * width;
+    for (i64 c = c0; c < c1; ++c) dst[left + c] = std::min<u8>(src[c], 15);
   }
   return 1;
 }

@@ -72,7 +72,9 @@ void ExpectNodes(const TextCanvas& canvas, const std::vector<Expect>& want, cons
       EXPECT_EQ(n->glyph.size, want[i].size) << label << " node " << i;
     } else {
       EXPECT_EQ(static_cast<i32>(n->command.type), want[i].code_or_type) << label << " node " << i;
-      if (n->command.type != TextCommandType::KeyWait) EXPECT_EQ(n->command.argument, want[i].x_or_arg) << label;
+      if (n->command.type != TextCommandType::KeyWait) {
+        EXPECT_EQ(n->command.argument, want[i].x_or_arg) << label;
+      }
     }
   }
   EXPECT_EQ(canvas.GetNode(static_cast<u32>(want.size())), nullptr);
@@ -142,22 +144,38 @@ TEST(TextLayout, EscapesAndCharacters) {
   EXPECT_EQ(t.canvas.Layout(nullptr), 0);
 }
 
+// Extreme sizes keep every position in range: a negative size moves the pen
+// left past the map's edge, where cells are cut like at any other edge, while
+// the first cell of each line still starts at x 0 and is drawn there.
 TEST(TextLayout, SizesFarOutsideTheCanvasNeverOverflow) {
+  const int kBox = 8 * 10 * 9;  // the fake font's default box
   struct Case {
     std::string text;
     int result;
+    int drawnCells;
   } cases[] = {
-      {"\\s<2147483647>A", 0},   // wraps, and the wrap lands below the canvas
-      {"\\s<2147483647>\\n", 1},  // no character: nothing to place
-      {"\\s<-2147483648>" + Repeat(Sjis("あ"), 40), 1},
-      {"\\s<-2147483648>" + Repeat("A", 40) + "\\n" + Repeat("A", 3), 1},
-      {Repeat("\\n", 20), 1},  // line breaks alone never fail
-      {Repeat("\\n", 20) + "A", 0},
+      {"\\s<2147483647>A", 0, 0},   // wraps, and the wrap lands below the canvas
+      {"\\s<2147483647>\\n", 1, 0},  // no character: nothing to place
+      {"\\s<-2147483648>" + Repeat(Sjis("あ"), 40), 1, 1},
+      {"\\s<-2147483648>" + Repeat("A", 40) + "\\n" + Repeat("A", 3), 1, 2},
+      {Repeat("\\n", 20), 1, 0},  // line breaks alone never fail
+      {Repeat("\\n", 20) + "A", 0, 0},
   };
   for (const Case& c : cases) {
     Canvas t;
     EXPECT_EQ(t.Layout(c.text), c.result) << c.text.substr(0, 20);
-    if (c.result) EXPECT_EQ(t.Sum(), 0) << c.text.substr(0, 20);  // nothing lies inside the map
+    if (c.result) {
+      EXPECT_EQ(t.Sum(), c.drawnCells * kBox) << c.text.substr(0, 20);
+    }
+  }
+  {
+    Canvas t;
+    ASSERT_EQ(t.Layout("\\s<-2147483648>" + Repeat(Sjis("あ"), 40)), 1);
+    ASSERT_EQ(t.canvas.NodeCount(), 40u);
+    EXPECT_EQ(t.canvas.GetNode(0)->glyph.x, 0);
+    EXPECT_EQ(t.canvas.GetNode(1)->glyph.x, INT32_MIN);
+    EXPECT_EQ(t.canvas.GetNode(39)->glyph.x, INT32_MIN);  // held at the least position
+    EXPECT_EQ(t.canvas.GetNode(39)->glyph.advance, INT32_MIN);
   }
   Canvas t;
   ASSERT_EQ(t.Layout("\\s<-26>AB"), 1);
