@@ -109,8 +109,10 @@ void ExpandGroup(u8* out, size_t* oRef, const u8* in, size_t* iRef, unsigned fla
       for (size_t k = 0; k < n; ++k) dst[k] = src[k];
     }
     o += n;
-    // The same bytes as the copy's last four, read where they came from.
-    tail = Load4(src + n - 4);
+    // The same bytes as the copy's last four, read where they came from; a
+    // three-byte copy has only three of them there, so its tail is read from
+    // the output (which may start at src: nothing lies before it).
+    tail = n >= 4 ? Load4(src + n - 4) : TailAt(out, o);
   }
   *oRef = o;
   *iRef = i;

@@ -59,6 +59,22 @@ TEST(LzssTest, KnownAnswers) {
       {"input ends before a flag byte", Bytes({0xFF, 1, 2, 3, 4, 5, 6, 7, 8}), 64, Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
       {"empty input", {}, 64, {}},
       {"no output wanted", Bytes({0xFF, 1, 2}), 0, {}},
+      // A three-byte match, then a match four back that repeats the last four
+      // output bytes: the byte in front of the short copy is the output's, not
+      // the one in front of its source. Long enough for whole flag groups.
+      {"four back after a three-byte match",
+       Bytes({0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFC, 0xF1, 0xF0, 0xF5, 0xF1, '1', '2', '3', '4', '5', '6',
+              0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}),
+       256,
+       Bytes({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'd', 'e', 'f', 'h', 'd', 'e', 'f', '1', '2', '3', '4', '5', '6',
+              'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'})},
+      // The same with the short match copying from the very first output byte.
+      {"three-byte match from the first output byte",
+       Bytes({0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFC, 0xEE, 0xF0, 0xF5, 0xF1, '1', '2', '3', '4', '5', '6',
+              0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}),
+       256,
+       Bytes({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'a', 'b', 'c', 'h', 'a', 'b', 'c', '1', '2', '3', '4', '5', '6',
+              'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'})},
   };
   for (const KnownAnswer& c : cases) EXPECT_EQ(Expand(c.stream, c.outSize), c.expected) << c.what;
 }
