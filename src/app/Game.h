@@ -19,7 +19,9 @@
 #include "platform/Types.h"
 #include "graphics/Graphics.h"
 // sound: #include "sound/SoundSystem.h"
-// text: #include "text/MessageWindow.h", "text/QuickBar.h", "text/Backlog.h", "text/SelectWindow.h"
+#include "text/MessageWindow.h"
+#include "text/QuickBar.h"
+// text: #include "text/Backlog.h", "text/SelectWindow.h"
 // screens: #include "screens/PopupMenu.h", ConfigScreen.h, SaveLoadScreen.h, TitleScreen.h, EndRoll.h
 // extras: #include "extras/CgMode.h", SceneMode.h, BgmMode.h, CharaMode.h
 #include "script/Script.h"
@@ -159,6 +161,32 @@ class Game {
   void StartSkip();
   void OnRightClick();
   int PlaySystemSound(int index);
+  // Plays a character's voice (slot 0..19; archive null or empty: the current
+  // voice archive) when voices are on, nothing is skipped and that character's
+  // voice is on; auto play then waits for the voice's end. Always 1.
+  int PlayCharacterVoice(i32 character, const char* archive, i32 number);
+  // Menu 103 at a frame position with the current function checked: the
+  // chosen ButtonFunction, or -1 when cancelled or dismissed.
+  i32 ChooseButtonFunction(i32 x, i32 y, i32 current);
+  // The rules every message meets before its state handler: 0 when the quick
+  // bar took the message.
+  int ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputGraphics(u32 message);
+  void OnInputText(u32 message, uintptr_t wParam);
+  void OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputPause(u32 message, uintptr_t wParam);
+  // What a quick-bar button of that function does when pressed.
+  void RunButtonFunction(u8 function);
+  // The right button on a quick-bar button: choose its function with menu 103.
+  void ReassignButton(int button, intptr_t lParam);
+  // The voice of the newest message in the history, again.
+  void ReplayNewestVoice();
+  // The message page complete at once.
+  void CompletePage();
+  // Aspect-scaled full screen is in force.
+  bool ScaledFullScreen() const;
+  // A pointer message's lParam in frame coordinates (others unchanged).
+  intptr_t PointerToFrame(u32 message, intptr_t lParam) const;
   // The display mode the graphics object is in: 0 windowed, 1 full screen.
   i32 CurrentDisplayMode() const;
   // A scene of the scene gallery is being replayed.
@@ -236,9 +264,9 @@ class Game {
   // sound: SoundSystem sound;
   char bgmName[kTextFieldSize] = {};
   char voiceArchive[kTextFieldSize] = {};
-  // text: MessageWindow messageWindow;
+  MessageWindow messageWindow;
   i32 frameStyle = 0;
-  // text: QuickBar quickBar;
+  QuickBar quickBar;
   // text: Backlog backlog;
   // screens: PopupMenu popupMenu;
   // screens: ConfigScreen configScreen;
@@ -256,6 +284,15 @@ class Game {
   // Set by the Quit command: the frame's command loop stops at once.
   i32 quitRequested = 0;
 };
+
+// The game core's deadlines (auto play, timed waits) run on the millisecond
+// clock masked to 31 bits. A deadline is set in unsigned arithmetic and
+// compared by the wrapped difference, so it holds across the clock's wrap;
+// delays are capped below 2^30 ms.
+i32 Clock31();
+i32 Deadline31After(u64 ms);
+// Milliseconds until the deadline, negative once it has passed.
+i32 Deadline31Remaining(i32 deadline);
 
 // Master volume from the configuration (0..1).
 float MasterVolumeFromConfig(const ConfigRecord& config);

@@ -7,13 +7,6 @@
 #include "app/MessageBox.h"
 #include "platform/Time.h"
 
-namespace {
-
-// The game core's deadlines use the millisecond counter masked to 31 bits.
-i32 Now31() { return static_cast<i32>(plat::TimeMs() & 0x7FFFFFFFu); }
-
-}  // namespace
-
 int Game::Update() {
   if (!running) return 1;
   switch (state) {
@@ -36,7 +29,7 @@ int Game::Update() {
       }
       break;
     case GameState::Wait:
-      if (Now31() > waitDeadline) {
+      if (Deadline31Remaining(waitDeadline) < 0) {
         state = GameState::Script;
         return 1;
       }
