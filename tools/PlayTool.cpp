@@ -1,9 +1,330 @@
-// tvn play: not built yet.
+// tvn play: the game with the headless backend in a game folder. The virtual
+// clock moves 1 ms for each idle turn of the frame loop, so frames come every
+// 16 ms of virtual time as fast as the machine runs them. Timed input events
+// are injected as their time comes; frames are written as PNG on request;
+// every message box is printed (and answered) as it appears, and the final
+// state is printed at the end.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "PlayEvents.h"
 #include "TvnCommands.h"
+#include "app/Game.h"
+#include "app/GameMain.h"
+#include "platform/Bitmap.h"
+#include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "platform/Png.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessWindow.h"
 
-int TvnPlay(int, char**) {
-  std::fprintf(stderr, "tvn play: not built yet\n");
-  return 2;
+namespace {
+
+namespace hl = plat::headless;
+
+constexpr int kExitOk = 0;
+constexpr int kExitStartFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitError = 3;
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: tvn play [--dir DIR] [--frames N] [--input EVENTS|FILE] [--shot FRAME:FILE.png]...\n"
+               "                [--answer yes|no|cancel[,...]] [--screen WxH]\n"
+               "  --dir     the game folder (default: the working directory)\n"
+               "  --frames  stop after N frames (default 600; 16 ms of virtual time each)\n"
+               "  --input   timed events, inline ('500 click 400 300; 30f key Return') or a file\n"
+               "            of them one a line; see docs/play.md\n"
+               "  --shot    write the frame as the player sees it after frame FRAME (0: after\n"
+               "            start-up) as a PNG file\n"
+               "  --answer  answers to message boxes, one a box; the last one answers every later\n"
+               "            box (default yes)\n"
+               "  --screen  the virtual screen (default 1920x1080)\n");
+}
+
+struct Shot {
+  u64 frame = 0;
+  std::string path;
+};
+
+struct PlayOptions {
+  std::string dir;
+  u64 frames = 600;
+  std::string events;
+  std::vector<Shot> shots;
+  std::vector<int> answers;
+  i32 screenWidth = 0, screenHeight = 0;
+};
+
+bool ParseCount(const char* text, u64 limit, u64* out) {
+  if (!*text) return false;
+  u64 value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + static_cast<u64>(*p - '0');
+    if (value > limit) return false;
+  }
+  *out = value;
+  return true;
+}
+
+bool ParseAnswers(const std::string& list, std::vector<int>* out) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string word = list.substr(start, end - start);
+    if (word == "yes" || word == "ok") out->push_back(plat::kBoxYes);
+    else if (word == "no") out->push_back(plat::kBoxNo);
+    else if (word == "cancel") out->push_back(plat::kBoxCancel);
+    else return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The events of --input: the named file's text, or the argument itself.
+bool ReadEvents(const std::string& arg, std::string* out) {
+  std::error_code ec;
+  if (arg.find('\n') == std::string::npos && std::filesystem::is_regular_file(arg, ec)) {
+    std::vector<u8> bytes;
+    if (!plat::ReadHostFile(arg, &bytes)) return false;
+    out->append(bytes.begin(), bytes.end());
+  } else {
+    out->append(arg);
+  }
+  out->push_back('\n');
+  return true;
+}
+
+// 0 on success, else the exit code after a message.
+int ParseOptions(int argc, char** argv, PlayOptions* o) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    const char* value = hasValue ? argv[i + 1] : "";
+    if (arg == "--help" || arg == "-h") {
+      Usage();
+      return -1;
+    }
+    if (!hasValue || arg.rfind("--", 0) != 0) {
+      std::fprintf(stderr, "tvn play: unexpected '%s'\n", arg.c_str());
+      Usage();
+      return kExitUsage;
+    }
+    ++i;
+    if (arg == "--dir") {
+      o->dir = value;
+    } else if (arg == "--frames") {
+      if (!ParseCount(value, 100000000, &o->frames) || o->frames == 0) {
+        std::fprintf(stderr, "tvn play: bad frame count '%s'\n", value);
+        return kExitUsage;
+      }
+    } else if (arg == "--input") {
+      if (!ReadEvents(value, &o->events)) {
+        std::fprintf(stderr, "tvn play: cannot read %s\n", value);
+        return kExitUsage;
+      }
+    } else if (arg == "--shot") {
+      const char* colon = std::strchr(value, ':');
+      Shot shot;
+      if (!colon || !colon[1] || !ParseCount(std::string(value, colon).c_str(), 100000000, &shot.frame)) {
+        std::fprintf(stderr, "tvn play: bad shot '%s' (FRAME:FILE.png)\n", value);
+        return kExitUsage;
+      }
+      shot.path = colon + 1;
+      o->shots.push_back(shot);
+    } else if (arg == "--answer") {
+      if (!ParseAnswers(value, &o->answers)) {
+        std::fprintf(stderr, "tvn play: bad answer '%s' (yes, no or cancel, comma separated)\n", value);
+        return kExitUsage;
+      }
+    } else if (arg == "--screen") {
+      u64 w = 0, h = 0;
+      const char* x = std::strchr(value, 'x');
+      if (!x || !ParseCount(std::string(value, x).c_str(), 16384, &w) || !ParseCount(x + 1, 16384, &h) || w < 640 ||
+          h < 480) {
+        std::fprintf(stderr, "tvn play: bad screen '%s' (WxH, at least 640x480)\n", value);
+        return kExitUsage;
+      }
+      o->screenWidth = static_cast<i32>(w);
+      o->screenHeight = static_cast<i32>(h);
+      // sound: } else if (arg == "--audio") { capture the mix into a WAV file (hl::CaptureAudioToFile)
+    } else {
+      std::fprintf(stderr, "tvn play: unknown option '%s'\n", arg.c_str());
+      Usage();
+      return kExitUsage;
+    }
+  }
+  return 0;
+}
+
+const char* AnswerName(int answer) {
+  switch (answer) {
+    case plat::kBoxOk:
+      return "ok";
+    case plat::kBoxCancel:
+      return "cancel";
+    case plat::kBoxYes:
+      return "yes";
+    case plat::kBoxNo:
+      return "no";
+    default:
+      return "?";
+  }
+}
+
+void PrintBox(const hl::MessageBoxRecord& box) {
+  std::printf("box \"%s\" -> %s\n", box.caption.c_str(), AnswerName(box.answer));
+  size_t start = 0;
+  const std::string& t = box.text;
+  while (start <= t.size()) {
+    size_t end = t.find('\n', start);
+    if (end == std::string::npos) end = t.size();
+    size_t stop = end > start && t[end - 1] == '\r' ? end - 1 : end;
+    std::printf("  | %s\n", t.substr(start, stop - start).c_str());
+    start = end + 1;
+  }
+  std::fflush(stdout);
+}
+
+const char* StateName(GameState state) {
+  static const char* const kNames[kGameStateCount] = {
+      "Script", "Graphics", "Text",      "Select", "Wait",  "ClickWait", "Backlog", "Pause",    "Popup",
+      "CgMode", "SceneMode", "Config", "Save",   "Title", "Bgm",       "CharaMode", "End"};
+  const i32 n = static_cast<i32>(state);
+  return n >= 0 && n < kGameStateCount ? kNames[n] : "?";
+}
+
+// The flags that differ from the snapshot, as "[i]=v ...", or "none".
+std::string FlagChanges(const i32* before, const i32* after) {
+  std::string out;
+  for (int i = 0; i < kFlagCount; ++i) {
+    if (before[i] == after[i]) continue;
+    if (!out.empty()) out += ' ';
+    out += "[" + std::to_string(i) + "]=" + std::to_string(after[i]);
+  }
+  return out.empty() ? "none" : out;
+}
+
+int WriteShot(const Shot& shot) {
+  plat::Bitmap* frame = plat::BitmapCreate(800, 600);
+  int ok = frame && hl::CopyFrame(frame) && plat::WritePngBitmap(shot.path, *frame);
+  plat::BitmapRelease(frame);
+  if (ok) std::printf("shot %llu: %s\n", static_cast<unsigned long long>(shot.frame), shot.path.c_str());
+  else std::fprintf(stderr, "tvn play: cannot write the shot of frame %llu to %s\n",
+                    static_cast<unsigned long long>(shot.frame), shot.path.c_str());
+  std::fflush(stdout);
+  return ok;
+}
+
+struct Snapshot {
+  i32 localFlags[kFlagCount] = {};
+  i32 globalFlags[kFlagCount] = {};
+};
+
+const char* StopText(StopReason stop) {
+  switch (stop) {
+    case StopReason::Quit:
+      return "quit";
+    case StopReason::UpdateFailed:
+      return "error";
+    case StopReason::Stopped:
+      return "frames ran out";
+    case StopReason::StartFailed:
+      return "start-up failed";
+    case StopReason::NoWindow:
+      return "no window";
+    default:
+      return "?";
+  }
+}
+
+}  // namespace
+
+int TvnPlay(int argc, char** argv) {
+  PlayOptions o;
+  if (int bad = ParseOptions(argc, argv, &o); bad != 0) return bad < 0 ? kExitOk : bad;
+
+  std::vector<PlayEvent> events;
+  std::string why;
+  if (!ParsePlayEvents(o.events, &events, &why)) {
+    std::fprintf(stderr, "tvn play: input %s\n", why.c_str());
+    return kExitUsage;
+  }
+  std::string dir = o.dir.empty() ? std::string(".") : o.dir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "tvn play: no game folder %s\n", dir.c_str());
+    return kExitUsage;
+  }
+  plat::SetGameRoot(dir);
+
+  if (o.screenWidth) hl::SetScreenSize(o.screenWidth, o.screenHeight);
+  if (!o.answers.empty()) {
+    for (int answer : o.answers) hl::QueueAnswer(answer);
+    hl::SetDefaultAnswer(o.answers.back());
+  }
+  hl::SetMessageBoxListener(PrintBox);
+  hl::CatchQuitSignals();
+
+  PlayInput input(std::move(events));
+  Snapshot start;
+  u64 framesDone = 0;
+  auto shotsAt = [&](u64 frame) {
+    for (const Shot& shot : o.shots)
+      if (shot.frame == frame) WriteShot(shot);
+  };
+
+  EntryOptions entry;
+  entry.singleInstance = false;  // several plays may run side by side
+  entry.settingsPath = plat::JoinHostPath(dir, "setting.ini");
+  entry.afterStart = [&](Game& game) {
+    std::memcpy(start.localFlags, game.localFlags, sizeof start.localFlags);
+    std::memcpy(start.globalFlags, game.globalFlags, sizeof start.globalFlags);
+    std::printf("started\n");
+    std::fflush(stdout);
+    shotsAt(0);
+  };
+  entry.beforeMessages = [&] {
+    for (const std::string& note : input.InjectDue(plat::TimeMs(), framesDone))
+      std::printf("note: %s\n", note.c_str());
+  };
+  entry.afterFrame = [&](u64 frames) {
+    framesDone = frames;
+    hl::RenderAudioToNow();  // keeps the headless mix in step with the clock
+    shotsAt(frames);
+    return frames < o.frames;
+  };
+  entry.beforeShutdown = [&](Game& game) {
+    std::printf("state: %d %s\n", static_cast<int>(game.state), StateName(game.state));
+    std::printf("script: %s\n", plat::Cp932ToUtf8(game.ScriptName()).c_str());
+    std::printf("position: %d\n", static_cast<int>(game.ScriptPosition()));
+    std::printf("local flags changed: %s\n", FlagChanges(start.localFlags, game.localFlags).c_str());
+    std::printf("global flags changed: %s\n", FlagChanges(start.globalFlags, game.globalFlags).c_str());
+  };
+
+  EntryReport report;
+  GameMain(entry, &report);
+  hl::FinishAudioCaptureFile();
+  std::printf("stopped: %s", StopText(report.stop));
+  if (report.stop == StopReason::StartFailed) std::printf(" (code %d)", report.initResult);
+  std::printf(" after %llu frames, %u ms\n", static_cast<unsigned long long>(report.frames),
+              static_cast<unsigned>(plat::TimeMs()));
+  std::fflush(stdout);
+  hl::SetMessageBoxListener(nullptr);
+  switch (report.stop) {
+    case StopReason::Quit:
+    case StopReason::Stopped:
+      return kExitOk;
+    case StopReason::UpdateFailed:
+      return kExitError;
+    default:
+      return kExitStartFailed;
+  }
 }

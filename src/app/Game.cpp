@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Window.h"
+#include "resources/MenuResources.h"
 
 Game::Game() = default;
 
@@ -179,8 +180,4 @@ void Game::Shutdown() {
   running = 0;
 }
 
-plat::Menu* Game::LoadMenuBar(int id) {
-  (void)id;
-  // resources: return the menu bar 101 or 102 built from the resource tables
-  return nullptr;
-}
+plat::Menu* Game::LoadMenuBar(int id) { return LoadMenuResource(id); }

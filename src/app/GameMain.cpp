@@ -1,6 +1,7 @@
 #include "app/GameMain.h"
 
 #include <string>
+#include <vector>
 
 #include "app/AspectSettings.h"
 #include "app/Game.h"
@@ -11,6 +12,7 @@
 #include "platform/Instance.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
+#include "resources/AppIcon.h"
 
 namespace {
 
@@ -54,7 +56,9 @@ int GameMain(const EntryOptions& options, EntryReport* report) {
   spec.clientWidth = 800;
   spec.clientHeight = 600;
   spec.proc = MainWindowProc;
-  // resources: spec.iconPixels / spec.iconSize from the program's icon
+  const std::vector<u32> icon = DrawAppIcon(kAppIconSize);
+  spec.iconPixels = icon.data();
+  spec.iconSize = kAppIconSize;
   plat::Window* window = plat::WindowCreate(spec);
   if (!window) {
     report->stop = StopReason::NoWindow;
@@ -72,7 +76,9 @@ int GameMain(const EntryOptions& options, EntryReport* report) {
     return 0;
   }
 
+  if (options.afterStart) options.afterStart(game);
   int exitCode = RunFrameLoop(game, options, report);
+  if (options.beforeShutdown) options.beforeShutdown(game);
   game.Shutdown();
   return exitCode;
 }

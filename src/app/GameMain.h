@@ -27,6 +27,10 @@ struct EntryOptions {
   std::function<void()> beforeMessages;
   // Called after every frame with the count of frames so far; false ends the loop.
   std::function<bool(u64 frames)> afterFrame;
+  // Called once start-up has succeeded, before the first frame.
+  std::function<void(Game& game)> afterStart;
+  // Called when the frame loop has ended, before the game shuts down.
+  std::function<void(Game& game)> beforeShutdown;
 };
 
 enum class StopReason {
