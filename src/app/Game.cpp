@@ -61,7 +61,7 @@ int Game::Initialize(plat::Window* mainWindow) {
   // sound: sound.SetSeVolume(ChannelVolumeFromConfig(config.seOn, config.seLevel));
   // sound: sound.SetVoiceVolume(ChannelVolumeFromConfig(config.voiceOn, config.voiceLevel));
 
-  // text: if (!quickBar.Init(window, &graphics)) return kInitQuickBar;
+  if (!quickBar.Init(window, &graphics)) return kInitQuickBar;
   RefreshQuickBar();
 
   frameStyle = 0;
@@ -93,7 +93,8 @@ int Game::LoadFrameImage() {
 
 void Game::RefreshQuickBar() {
   for (int i = 0; i < kQuickBarButtonCount; ++i) {
-    // text: quickBar.row[i] = buttons[i]; quickBar.state[i] = 1;
+    quickBar.row[i] = buttons[i];
+    quickBar.state[i] = 1;
   }
 }
 
@@ -116,7 +117,7 @@ int Game::Restart() {
   // screens: endRoll.Release();
   // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
 
-  // text: if (!quickBar.Init(window, &graphics)) return 0;
+  if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
 
   frameStyle = 0;
@@ -161,7 +162,8 @@ void Game::Shutdown() {
   // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
   // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
   // screens: endRoll.Release();
-  // text: messageWindow.Release(); quickBar.Release();
+  // text: messageWindow.Release();
+  quickBar.Release();
   graphics.Release();  // also leaves full screen
   // sound: sound.Shutdown();  (stops the music thread)
 

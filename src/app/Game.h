@@ -18,6 +18,7 @@
 #include "app/ConfigRecord.h"
 #include "platform/Types.h"
 #include "graphics/Graphics.h"
+#include "text/QuickBar.h"
 // sound: #include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"

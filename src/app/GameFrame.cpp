@@ -87,11 +87,15 @@ int Game::UpdateScript() {
 }
 
 void Game::RunQuickBarRules() {
-  // text: the button lights and the slide of the quick bar:
-  //   for (i) quickBar.state[i] = 1;
-  //   AutoPlay set: buttons with ButtonFunction::AutoPlay := 2;
-  //   SkipRead set: buttons with ButtonFunction::Skip := 2 (SkipAll alone lights nothing);
-  //   quickBarAlwaysShown == 1: mode Shown, counter 0; else SlidingIn / SlidingOut count to 8.
+  // The lights: auto play lights its buttons, skipping of read text its own
+  // (skipping everything lights nothing); then one step of the slide.
+  for (int i = 0; i < kQuickBarButtonCount; ++i) {
+    quickBar.state[i] = 1;
+    const auto function = static_cast<ButtonFunction>(buttons[i]);
+    if ((modeFlags & ModeFlags::AutoPlay) && function == ButtonFunction::AutoPlay) quickBar.state[i] = 2;
+    if ((modeFlags & ModeFlags::SkipRead) && function == ButtonFunction::Skip) quickBar.state[i] = 2;
+  }
+  quickBar.AdvanceSlide(config.quickBarAlwaysShown == 1);
 }
 
 int Game::UpdateGraphics() {

@@ -1,12 +1,12 @@
-// Quick bar: composite, button sheet, drawing and presenting.
+// Quick bar: composite, button sheet, drawing, hit test, hover and slides.
 #include "text/QuickBar.h"
+
+#include "platform/Window.h"
 
 namespace {
 
 constexpr const char* kSystemPictures = "image\\tvn_sys.pak";
 constexpr u32 kSheetEntry = 3;
-constexpr i32 kCellWidth = 128;
-constexpr i32 kCellHeight = 32;
 
 // Sheet column of a button's look; -1 for a state outside 0..2.
 i32 LookColumn(i32 state, bool hovered) {
@@ -33,8 +33,7 @@ int QuickBar::Init(plat::Window* win, Graphics* g) {
   if (!sheet) return 0;
   for (int i = 0; i < kQuickBarButtons; ++i) state[i] = row[i] = 0;
   mode = QuickBarMode::Hidden;
-  counter = 0;
-  hovered = -1;
+  ResetAnimation();
   return 1;
 }
 
@@ -49,19 +48,38 @@ void QuickBar::Release() {
   window = nullptr;
 }
 
+void QuickBar::ResetAnimation() {
+  counter = 0;
+  hovered = -1;
+}
+
+i32 QuickBar::ButtonTop() const {
+  switch (mode) {
+    case QuickBarMode::SlidingIn: return kButtonTop + kButtonHeight - 4 * counter;
+    case QuickBarMode::SlidingOut: return kButtonTop + 4 * counter;
+    default: return kButtonTop;
+  }
+}
+
+i32 QuickBar::SheetRow(int i) const {
+  // The rows come from the button file; one the sheet does not hold is the
+  // "no function" row rather than a read past the sheet.
+  const i32 r = row[i];
+  return r < 0 || r > kLastRow ? 0 : r;
+}
+
 int QuickBar::DrawButtons() {
   if (!graphics || !composite || !sheet) return 0;
   if (mode == QuickBarMode::Hidden) return 1;
+  const i32 top = ButtonTop();
   for (int i = 0; i < kQuickBarButtons; ++i) {
-    i32 top = 568;
-    if (mode == QuickBarMode::SlidingIn) top = 568 + 32 - 4 * counter;
-    if (mode == QuickBarMode::SlidingOut) top = 568 + 4 * counter;
-    i32 column = LookColumn(state[i], hovered == i);
+    const i32 column = LookColumn(state[i], hovered == i);
     if (column < 0) return 0;
-    i32 left = 20 + 128 * i;
-    Rect dst{left, top, left + kCellWidth, top + kCellHeight};
-    i32 sheetRow = row[i] * kCellHeight;
-    Rect src{column, sheetRow, column + kCellWidth, sheetRow + kCellHeight};
+    // The whole 128-pixel cell is blended, wider than the 120-pixel button.
+    const i32 left = kButtonLeft + kButtonPitch * i;
+    const Rect dst{left, top, left + kCellWidth, top + kCellHeight};
+    const i32 sheetTop = SheetRow(i) * kCellHeight;
+    const Rect src{column, sheetTop, column + kCellWidth, sheetTop + kCellHeight};
     if (!Surface::BlitMasked(&composite->slot.surface, &sheet->slot.surface, &dst, &src, 255)) return 0;
   }
   return 1;
@@ -69,14 +87,69 @@ int QuickBar::DrawButtons() {
 
 int QuickBar::Draw(const Surface* screen) {
   if (!screen || !graphics || !composite || !sheet) return 0;
-  Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
+  const Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
   if (!Surface::Blit(screen, &whole, &whole, &composite->slot.surface, 255)) return 0;
   return DrawButtons();
 }
 
 int QuickBar::Present(const Rect* rect) {
   if (!graphics || !composite) return 0;
-  Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
+  const Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
   const Rect* r = rect ? rect : &whole;
   return graphics->Present(r, &composite->slot.surface, r);
+}
+
+i32 QuickBar::HitTest(u32 x, u32 y) const {
+  if (mode != QuickBarMode::Shown && mode != QuickBarMode::SlidingIn) return -1;
+  if (y < u32(kButtonTop) || y > u32(kButtonTop + kButtonHeight)) return -1;
+  for (int i = 0; i < kQuickBarButtons; ++i) {
+    const u32 left = u32(kButtonLeft + kButtonPitch * i);
+    if (x >= left && x <= left + u32(kButtonWidth)) return i;
+  }
+  return -1;
+}
+
+int QuickBar::OnMouse(u32 message, intptr_t lParam) {
+  const u32 x = plat::LowWord(uintptr_t(lParam));
+  const u32 y = plat::HighWord(uintptr_t(lParam));
+  switch (message) {
+    case plat::WM_MOUSEMOVE:
+      hovered = -1;
+      switch (mode) {
+        case QuickBarMode::Hidden:
+          if (y >= 570 && y <= 599) {
+            mode = QuickBarMode::SlidingIn;
+            ResetAnimation();
+          }
+          break;
+        case QuickBarMode::Shown:
+          hovered = HitTest(x, y);
+          if (hovered < 0 && (y <= 560 || y > 600)) {
+            mode = QuickBarMode::SlidingOut;
+            ResetAnimation();
+          }
+          break;
+        case QuickBarMode::SlidingIn: hovered = HitTest(x, y); break;
+        case QuickBarMode::SlidingOut: break;
+      }
+      return 0;
+    case plat::WM_LBUTTONDOWN:
+      hovered = HitTest(x, y);
+      return hovered < 0 ? 0 : hovered + 2;
+    case plat::WM_RBUTTONDOWN: return hovered < 0 ? 0 : hovered + 2;
+    default: return 0;
+  }
+}
+
+void QuickBar::AdvanceSlide(bool alwaysShown) {
+  if (alwaysShown) {
+    mode = QuickBarMode::Shown;
+    counter = 0;
+    return;
+  }
+  if (mode != QuickBarMode::SlidingIn && mode != QuickBarMode::SlidingOut) return;
+  if (++counter < kSlideFrames) return;
+  mode = mode == QuickBarMode::SlidingIn ? QuickBarMode::Shown : QuickBarMode::Hidden;
+  counter = 0;
+  hovered = -1;
 }

@@ -3,9 +3,17 @@
 // composite: Draw copies the caller's screen into it and draws the buttons
 // over the copy, Present shows a rectangle of it.
 //
-// Only drawing and presenting live here so far; the slide, the lights, the
-// hit test and the mouse handling come with the buttons' behaviour.
+// Button i (0..5) covers (20 + 128 i, 568)-(140 + 128 i, 600), every edge
+// inside. The sheet holds one row of 128 x 32 cells per button function
+// (rows 0..10) and one column per look: normal, hovered, lit, grey.
+//
+// The bar slides in when the mouse comes near the bottom edge and out when it
+// leaves; the game advances a slide by one step a frame (AdvanceSlide), so a
+// slide lasts eight frames. The game also sets the rows from the button
+// assignment and the states (lights) every frame.
 #pragma once
+#include <cstdint>
+
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 
@@ -26,20 +34,52 @@ constexpr int kQuickBarButtons = 6;
 
 class QuickBar {
  public:
+  static constexpr i32 kButtonTop = 568;
+  static constexpr i32 kButtonLeft = 20;
+  static constexpr i32 kButtonPitch = 128;
+  static constexpr i32 kButtonWidth = 120;
+  static constexpr i32 kButtonHeight = 32;
+  static constexpr i32 kCellWidth = 128;
+  static constexpr i32 kCellHeight = 32;
+  static constexpr i32 kLastRow = 10;  // rows of the sheet: one per button function
+  static constexpr i32 kSlideFrames = 8;
+
   QuickBar() = default;
   ~QuickBar() { Release(); }
   QuickBar(const QuickBar&) = delete;
   QuickBar& operator=(const QuickBar&) = delete;
 
-  // Creates the composite and loads the button sheet (entry 3 of the system
-  // pictures); every state and row 0, Hidden.
+  // The graphics object is required; the window only goes to surface
+  // creation, which does not need it. Creates the composite and loads the button sheet (entry 3
+  // of the system pictures); every state and row 0, Hidden. Calls Release
+  // first, so it also serves a restart.
   int Init(plat::Window* window, Graphics* graphics);
+  // Removes the sheet and the composite; forgets the window and the graphics.
   void Release();
+  // Counter 0, nothing hovered; every mode change made by OnMouse does this.
+  void ResetAnimation();
+
   int DrawButtons();
   // Copies the screen's 800 x 600 into the composite, then the buttons.
   int Draw(const Surface* screen);
   // Presents that rectangle of the composite at the same place; null = all.
   int Present(const Rect* rect);
+
+  // The button under a frame point (only while Shown or SlidingIn), or -1.
+  i32 HitTest(u32 x, u32 y) const;
+  // Mouse messages (lParam packed x low, y high, frame coordinates): hover
+  // and the start of the slides. 0 = nothing, 2..7 = button 0..5 pressed
+  // (left press) or hovered (right press).
+  int OnMouse(u32 message, intptr_t lParam);
+  // One frame of the slide: the game calls it each frame while a message or
+  // a choice is shown. alwaysShown keeps the bar Shown.
+  void AdvanceSlide(bool alwaysShown);
+  // The top edge of the buttons as DrawButtons places them now; the bottom
+  // edge is 32 below it. Meaningless while Hidden.
+  i32 ButtonTop() const;
+  // The sheet row drawn for button i: its row, or 0 for a row the sheet
+  // does not have.
+  i32 SheetRow(int i) const;
 
   plat::Window* window = nullptr;
   Graphics* graphics = nullptr;

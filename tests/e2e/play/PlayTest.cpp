@@ -11,6 +11,7 @@
 #include "PlayEvents.h"
 #include "RunTool.h"
 #include "ScriptFixture.h"
+#include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 #include "platform/Png.h"
 #include "platform/Window.h"
@@ -21,9 +22,7 @@ class Play : public ::testing::Test {
  protected:
   void WriteFramePictures() {
     folder_->MakeFolder("image");
-    ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_sys.pak"), 2,
-                                  {CodedLzssEntry(16, 8, true), CodedLzssEntry(16, 8, true)}),
-              1);
+    ASSERT_EQ(WriteSystemPictures(folder_->Path("image/tvn_sys.pak")), 1);
   }
   void WriteGame(const std::string& scripts) {
     WriteFramePictures();
@@ -68,7 +67,7 @@ TEST_F(Play, StartUpWithAndWithoutItsFiles) {
       {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", 1, "stopped: start-up failed (code 5)",
        "初期化エラー"},
       {"no script archive", true, nullptr, 1, "stopped: start-up failed (code 5)", "初期化エラー"},
-      {"no frame pictures", false, kIdle, 1, "stopped: start-up failed (code 3)", "初期化エラー"},
+      {"no system pictures", false, kIdle, 1, "stopped: start-up failed (code 4)", "システムメニュー初期化エラー"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

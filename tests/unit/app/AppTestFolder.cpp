@@ -1,6 +1,6 @@
 #include "AppTestFolder.h"
 
-#include "PictureFixtures.h"
+#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
@@ -21,9 +21,7 @@ void AppTestFolder::TearDown() {
 
 void AppTestFolder::WriteFramePictures() {
   MakeFolder("image");
-  ASSERT_EQ(WritePictureArchive(Path("image/tvn_sys.pak"), 2,
-                                {CodedLzssEntry(16, 8, true), CodedLzssEntry(16, 8, true)}),
-            1);
+  ASSERT_EQ(WriteSystemPictures(Path("image/tvn_sys.pak")), 1);
 }
 
 void AppTestFolder::WriteGame(const std::string& scriptText) {

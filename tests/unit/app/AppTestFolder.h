@@ -27,7 +27,7 @@ class AppTestFolder : public ::testing::Test {
   std::vector<u8> ReadBytes(const std::string& relative) const { return folder_->Read(relative); }
   bool Exists(const std::string& relative) const { return folder_->Exists(relative); }
 
-  // The two frame pictures in "image\tvn_sys.pak" and the scripts of `scriptText`
+  // The system pictures in "image\tvn_sys.pak" and the scripts of `scriptText`
   // (an "init.spt" among them for start-up to succeed).
   void WriteGame(const std::string& scriptText);
   void WriteFramePictures();

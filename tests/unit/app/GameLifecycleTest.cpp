@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppTestFolder.h"
+#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
@@ -60,9 +61,12 @@ TEST_F(GameLifecycle, StartUpFailsWithTheCodeOfTheFirstFailingStep) {
     bool pictures;
     const char* scripts;  // null: no script archive
     int expected;
+    std::vector<u32> missingPictures = {};  // entries of the system archive left empty
   };
   const Case cases[] = {
-      {"no frame pictures", false, kIdleScript, kInitFrame},
+      {"no system pictures", false, kIdleScript, kInitQuickBar},
+      {"no quick-bar sheet", true, kIdleScript, kInitQuickBar, {3}},
+      {"no frame picture", true, kIdleScript, kInitFrame, {0}},
       {"no script archive", true, nullptr, kInitScript},
       {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", kInitScript},
       {"complete", true, kIdleScript, kInitOk},
@@ -70,7 +74,10 @@ TEST_F(GameLifecycle, StartUpFailsWithTheCodeOfTheFirstFailingStep) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    if (c.pictures) WriteFramePictures();
+    if (c.pictures) {
+      MakeFolder("image");
+      ASSERT_EQ(WriteSystemPictures(Path("image/tvn_sys.pak"), c.missingPictures), 1);
+    }
     if (c.scripts) ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
     Game game;
     EXPECT_EQ(game.Initialize(OpenWindow()), c.expected) << c.name;

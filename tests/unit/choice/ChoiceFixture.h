@@ -1,0 +1,56 @@
+// A game folder with the system pictures, the headless main window and a
+// graphics object over it, for the quick bar and the choices.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ScriptFixture.h"
+#include "SystemPictures.h"
+#include "graphics/Graphics.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessWindow.h"
+#include "text/QuickBar.h"
+
+class ChoiceFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::headless::ResetWindow();
+    plat::headless::SetScreenSize(1920, 1080);
+    folder = std::make_unique<TempGameFolder>();
+    folder->MakeFolder("image");
+    ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak")), 1);
+    plat::WindowSpec spec;
+    spec.proc = plat::DefaultWindowProc;
+    window = plat::WindowCreate(spec);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(graphics.Init(window), 1);
+  }
+
+  void TearDown() override {
+    bar.Release();
+    graphics.Release();
+    plat::headless::ResetWindow();
+    folder.reset();
+  }
+
+  static u32 Pixel(const Surface& s, i32 x, i32 y) { return s.bits[static_cast<size_t>(y) * s.width + x] & 0xFFFFFFu; }
+
+  // A colour after the masked blend at full weight: each channel c becomes
+  // (c * 255) >> 8.
+  static u32 Blended(u32 colour) {
+    u32 out = 0;
+    for (int shift = 0; shift < 24; shift += 8) out |= ((((colour >> shift) & 0xFFu) * 255u) >> 8) << shift;
+    return out;
+  }
+
+  // An 800 x 600 surface of one colour.
+  static void FillSurface(Surface* s, u32 colour) {
+    for (i32 i = 0; i < s->width * s->height; ++i) s->bits[i] = colour;
+  }
+
+  std::unique_ptr<TempGameFolder> folder;
+  plat::Window* window = nullptr;
+  Graphics graphics;
+  QuickBar bar;
+};

@@ -1,0 +1,93 @@
+// The quick bar inside the game: rows from the button file, the lights of
+// auto play and skipping, the slide and the always-shown setting per frame.
+#include <gtest/gtest.h>
+
+#include "GameFolder.h"
+
+namespace {
+
+class QuickBarGame : public GameFolder {};
+
+TEST_F(QuickBarGame, RowsComeFromTheButtonFileAndUnknownFunctionsAreNone) {
+  WriteScripts(kWaitingScript);
+  folder->Write("tvn_btn.dat", {7, 200, 11, 6, 255, 3});
+  Game& game = TheGame();
+  ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
+  const i32 rows[] = {7, 0, 0, 6, 0, 3};
+  for (int i = 0; i < kQuickBarButtons; ++i) {
+    EXPECT_EQ(game.quickBar.row[i], rows[i]) << i;
+    EXPECT_EQ(game.quickBar.state[i], 1) << i;
+  }
+  EXPECT_EQ(game.quickBar.mode, QuickBarMode::Hidden);
+
+  // A restart starts the bar over, hidden, with the same rows.
+  game.quickBar.mode = QuickBarMode::Shown;
+  game.buttons[5] = 9;
+  ASSERT_EQ(game.Restart(), 1);
+  EXPECT_EQ(game.quickBar.mode, QuickBarMode::Hidden);
+  EXPECT_EQ(game.quickBar.row[5], 9);
+  EXPECT_NE(game.graphics.FindImage(kQuickBarSheetKey), nullptr);
+  game.Shutdown();
+  EXPECT_EQ(game.quickBar.graphics, nullptr);
+}
+
+TEST_F(QuickBarGame, LightsFollowAutoPlayAndSkippingOfReadText) {
+  WriteScripts(kWaitingScript);
+  folder->Write("tvn_btn.dat", {6, 7, 1, 6, 7, 0});
+  Game& game = TheGame();
+  ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
+  struct Case {
+    u8 flags;
+    i32 states[6];
+  };
+  const Case cases[] = {
+      {0, {1, 1, 1, 1, 1, 1}},
+      {ModeFlags::AutoPlay, {2, 1, 1, 2, 1, 1}},
+      {ModeFlags::SkipRead, {1, 2, 1, 1, 2, 1}},
+      {ModeFlags::SkipAll, {1, 1, 1, 1, 1, 1}},
+      {ModeFlags::SkipRead | ModeFlags::AutoPlay, {2, 2, 1, 2, 2, 1}},
+  };
+  for (GameState state : {GameState::Text, GameState::Select}) {
+    for (const Case& c : cases) {
+      game.state = state;
+      game.modeFlags = c.flags;
+      for (int i = 0; i < kQuickBarButtons; ++i) game.quickBar.state[i] = 0;
+      ASSERT_EQ(game.Update(), 1);
+      for (int i = 0; i < kQuickBarButtons; ++i)
+        EXPECT_EQ(game.quickBar.state[i], c.states[i]) << "flags " << int(c.flags) << " button " << i;
+    }
+  }
+  // Outside a message or a choice the rules do not run.
+  game.state = GameState::Wait;
+  game.waitDeadline = 0x7FFFFFFF;
+  game.quickBar.state[0] = 0;
+  ASSERT_EQ(game.Update(), 1);
+  EXPECT_EQ(game.quickBar.state[0], 0);
+}
+
+TEST_F(QuickBarGame, TheFrameAdvancesTheSlideUnlessTheBarIsAlwaysShown) {
+  WriteScripts(kWaitingScript);
+  for (i32 always : {0, 1}) {
+    ConfigRecord config;
+    config.SetDefaults();
+    config.quickBarAlwaysShown = always;
+    WriteConfig(config);
+    Game& game = TheGame();
+    ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
+    game.state = GameState::Text;
+    game.quickBar.mode = QuickBarMode::SlidingIn;
+    game.quickBar.counter = 6;
+    ASSERT_EQ(game.Update(), 1);
+    EXPECT_EQ(game.quickBar.mode, always ? QuickBarMode::Shown : QuickBarMode::SlidingIn);
+    EXPECT_EQ(game.quickBar.counter, always ? 0 : 7);
+    ASSERT_EQ(game.Update(), 1);
+    EXPECT_EQ(game.quickBar.mode, QuickBarMode::Shown);
+    game.quickBar.mode = QuickBarMode::Hidden;
+    ASSERT_EQ(game.Update(), 1);
+    EXPECT_EQ(game.quickBar.mode, always ? QuickBarMode::Shown : QuickBarMode::Hidden);
+    game.Shutdown();
+    plat::headless::ResetWindow();
+  }
+}
+
+}  // namespace
