@@ -152,18 +152,27 @@ void Game::OnInput(plat::Window* from, u32 message, uintptr_t wParam, intptr_t l
 
 int Game::ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam) {
   const bool quickBarActive = state == GameState::Text || state == GameState::Select;
-  (void)quickBarActive;
   switch (message) {
     case plat::WM_LBUTTONDOWN: {
       modeFlags = 0;
-      // choice: when quickBarActive, r = quickBar.OnMouse(WM_LBUTTONDOWN, lParam); r != 0 ->
-      //         RunButtonFunction(buttons[r - 2]); return 0;
+      if (quickBarActive) {
+        const int r = quickBar.OnMouse(plat::WM_LBUTTONDOWN, lParam);
+        if (r != 0) {
+          RunButtonFunction(buttons[r - 2]);
+          return 0;
+        }
+      }
       return 1;
     }
     case plat::WM_RBUTTONDOWN: {
       modeFlags = 0;
-      // choice: when quickBarActive, r = quickBar.OnMouse(WM_RBUTTONDOWN, lParam); r != 0 ->
-      //         ReassignButton(r - 2, lParam); return 0;
+      if (quickBarActive) {
+        const int r = quickBar.OnMouse(plat::WM_RBUTTONDOWN, lParam);
+        if (r != 0) {
+          ReassignButton(r - 2, lParam);
+          return 0;
+        }
+      }
       return 1;
     }
     case plat::WM_RBUTTONUP:
@@ -180,7 +189,7 @@ int Game::ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam) {
           ShowMenuBar(0);
         }
       }
-      // choice: when quickBarActive, quickBar.OnMouse(WM_MOUSEMOVE, lParam) (hover and slides)
+      if (quickBarActive) quickBar.OnMouse(plat::WM_MOUSEMOVE, lParam);
       return 1;
     }
     case plat::WM_KEYDOWN:

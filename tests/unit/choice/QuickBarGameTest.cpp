@@ -91,3 +91,43 @@ TEST_F(QuickBarGame, TheFrameAdvancesTheSlideUnlessTheBarIsAlwaysShown) {
 }
 
 }  // namespace
+
+namespace {
+
+class QuickBarInput : public GameFolder {};
+
+TEST_F(QuickBarInput, APressOnAButtonRunsItsFunctionAndARightPressReassignsIt) {
+  WriteScripts(kWaitingScript);
+  folder->Write("tvn_btn.dat", {7, 0, 0, 0, 0, 0});
+  Game& game = TheGame();
+  plat::Window* window = OpenWindow();
+  ASSERT_EQ(game.Initialize(window), kInitOk);
+  game.state = GameState::Select;
+  game.quickBar.mode = QuickBarMode::Shown;
+
+  // Button 0 skips: the press clears the flags, then the button starts the skip.
+  game.modeFlags = ModeFlags::AutoPlay;
+  plat::SendMessage(window, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakePointParam(30, 580));
+  EXPECT_EQ(game.modeFlags, ModeFlags::SkipRead);
+  // Beside the buttons a press only clears the flags.
+  plat::SendMessage(window, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakePointParam(144, 580));
+  EXPECT_EQ(game.modeFlags, 0);
+
+  // Right press on the hovered button 2: menu 103, "auto play" chosen.
+  plat::SendMessage(window, plat::WM_MOUSEMOVE, 0, plat::MakePointParam(300, 580));
+  EXPECT_EQ(game.quickBar.hovered, 2);
+  plat::headless::QueuePopupAnswer(40063);
+  plat::SendMessage(window, plat::WM_RBUTTONDOWN, plat::MK_RBUTTON, plat::MakePointParam(300, 580));
+  ASSERT_EQ(plat::headless::Popups().size(), 1u);
+  EXPECT_EQ(game.buttons[2], 6);
+  EXPECT_EQ(game.quickBar.row[2], 6);
+  EXPECT_EQ(folder->Read("tvn_btn.dat"), (std::vector<u8>{7, 0, 6, 0, 0, 0}));
+
+  // Outside a message or a choice the bar takes nothing.
+  game.state = GameState::ClickWait;
+  plat::SendMessage(window, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakePointParam(30, 580));
+  EXPECT_EQ(game.modeFlags, 0);
+  EXPECT_EQ(game.state, GameState::Script) << "the click wait saw the press";
+}
+
+}  // namespace
