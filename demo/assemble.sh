@@ -25,4 +25,7 @@ slots() {
 mapfile -t sys < <(slots "$art/sys" 10)
 "$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
 
+# The eight system sounds that start-up loads.
+"$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav
+
 "$tvn" script compile "$src"/scripts/*.txt -o "$out/tvn_spt.dat" --read-marks "$out/tvn_red.dat"

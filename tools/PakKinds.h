@@ -34,12 +34,14 @@ extern const PakKindHandler kPakJpegKind;  // PakPictures.cpp
 extern const PakKindHandler kPakLzssKind;  // PakPictures.cpp
 extern const PakKindHandler kPakScriptKind;    // PakScripts.cpp
 extern const PakKindHandler kPakReadTextKind;  // PakScripts.cpp
+extern const PakKindHandler kPakSoundKind;     // PakSounds.cpp
 
 inline const PakKindHandler* const kPakKinds[] = {
     &kPakJpegKind,
     &kPakLzssKind,
     &kPakScriptKind,
     &kPakReadTextKind,
+    &kPakSoundKind,
 };
 
 inline const PakKindHandler* FindPakKind(std::string_view name) {

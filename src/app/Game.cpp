@@ -55,11 +55,11 @@ int Game::Initialize(plat::Window* mainWindow) {
     ShowMenuBar(1);
   }
 
-  // sound: if (!sound.Init(window)) return kInitSound;
-  // sound: sound.SetMasterVolume(MasterVolumeFromConfig(config));
-  // sound: sound.SetBgmVolume(ChannelVolumeFromConfig(config.bgmOn, config.bgmLevel));
-  // sound: sound.SetSeVolume(ChannelVolumeFromConfig(config.seOn, config.seLevel));
-  // sound: sound.SetVoiceVolume(ChannelVolumeFromConfig(config.voiceOn, config.voiceLevel));
+  if (!sound.Init(window)) return kInitSound;  // sound:
+  sound.SetMasterVolume(MasterVolumeFromConfig(config));
+  sound.SetBgmVolume(ChannelVolumeFromConfig(config.bgmOn, config.bgmLevel));
+  sound.SetSeVolume(ChannelVolumeFromConfig(config.seOn, config.seLevel));
+  sound.SetVoiceVolume(ChannelVolumeFromConfig(config.voiceOn, config.voiceLevel));
 
   if (!quickBar.Init(window, &graphics)) return kInitQuickBar;
   RefreshQuickBar();
@@ -106,8 +106,9 @@ int Game::Restart() {
   graphics.FreeAllSprites();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
-  // sound: sound.StopBgm() (bounded wait on the music mutex)
-  // sound: sound.FreeAllSe(); sound.StopVoice();
+  sound.StopBgm();  // sound: (bounded wait on the music mutex)
+  sound.FreeAllSe();
+  sound.StopVoice();
   std::memset(bgmName, 0, sizeof(bgmName));
 
   // text: selectWindow.Release(); messageWindow.ClearHistory();
@@ -165,7 +166,7 @@ void Game::Shutdown() {
   // text: messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen
-  // sound: sound.Shutdown();  (stops the music thread)
+  sound.Shutdown();  // sound: (stops the music thread)
 
   window = nullptr;
   if (menu) plat::MenuDestroy(menu);

@@ -19,7 +19,7 @@
 #include "platform/Types.h"
 #include "graphics/Graphics.h"
 #include "text/QuickBar.h"
-// sound: #include "sound/SoundSystem.h"
+#include "sound/SoundSystem.h"  // sound:
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
 // text: #include "text/Backlog.h", "text/SelectWindow.h"
@@ -262,7 +262,7 @@ class Game {
   std::vector<CallFrame> callStack;    // newest last
   std::vector<StateFrame> stateStack;  // newest last
   Graphics graphics;
-  // sound: SoundSystem sound;
+  SoundSystem sound;  // sound:
   char bgmName[kTextFieldSize] = {};
   char voiceArchive[kTextFieldSize] = {};
   MessageWindow messageWindow;

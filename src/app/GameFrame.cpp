@@ -113,7 +113,7 @@ void Game::AdvanceMessage(bool stopVoice) {
   if (script.HasCommands()) script.position = static_cast<i32>(static_cast<u32>(script.position) + 1);
   state = GameState::Script;
   if (stopVoice && config.stopVoiceOnAdvance == 1) {
-    // sound: sound.StopVoice();
+    sound.StopVoice();  // sound:
   }
 }
 
@@ -186,7 +186,9 @@ int Game::StartSceneReplay() {
   // extras: sceneMode.replayActive = 1;
   graphics.FreeBackground();
   graphics.FreeAllSprites();
-  // sound: sound.StopBgm(); sound.FreeAllSe(); sound.StopVoice();
+  sound.StopBgm();  // sound:
+  sound.FreeAllSe();
+  sound.StopVoice();
   std::memset(bgmName, 0, sizeof(bgmName));
   ClearMessageHistory();
   std::memset(localFlags, 0, sizeof(localFlags));

@@ -408,11 +408,8 @@ int Game::PlayCharacterVoice(i32 character, const char* archive, i32 number) {
   const i32 charLevel = config.charVoiceLevel[character];
   const float volume = (charLevel == 0 ? 0.0f : static_cast<float>(charLevel) / 25.0f) *
                        (config.voiceLevel == 0 ? 0.0f : static_cast<float>(config.voiceLevel) / 30.0f);
-  (void)volume;
-  (void)archive;
-  // sound: sound.SetVoiceVolume(volume);
-  // sound: const int started = sound.PlayVoice(archive && *archive ? archive : voiceArchive, u32(number));
-  const int started = 0;
+  sound.SetVoiceVolume(volume);  // sound:
+  const int started = sound.PlayVoice(archive && *archive ? archive : voiceArchive, u32(number));
   // Auto play waits for the voice's end only when a voice did start: a voice
   // that cannot be played keeps the deadline of the text's length.
   if (started) autoDeadline = -1;
@@ -421,7 +418,7 @@ int Game::PlayCharacterVoice(i32 character, const char* archive, i32 number) {
 
 int Game::PlaySystemSound(int index) {
   if (index < 0 || index >= 8 || config.seOn != 1) return 1;
-  // sound: sound.PlaySystemSe(index);
+  sound.PlaySystemSe(index);  // sound:
   return 1;
 }
 

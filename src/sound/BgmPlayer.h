@@ -41,6 +41,7 @@ class BgmStream {
   // ends, or -1 while the whole buffer holds music. A non-looping track is
   // over once the play cursor reaches it.
   i64 endOffset = -1;
+  bool endArmed = false;  // the play cursor has been in the end's half before the end
   bool failed = false;  // a decode error ended the stream
   bool looping = false;
 

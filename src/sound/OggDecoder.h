@@ -1,10 +1,12 @@
 // Ogg Vorbis decoding: whole files held in memory become a RIFF/WAVE image of
 // 16-bit PCM; music files on disk stay open and are read piece by piece.
 #pragma once
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <string_view>
 
-#include "platform/Files.h"
 #include "platform/Types.h"
 
 struct OggVorbis_File;
@@ -72,16 +74,16 @@ class OggDecoder {
   int Rewind();
   bool IsStreaming() const { return streaming_; }
 
-  const u8* Pcm() const { return image ? image.get() + kWavHeaderSize : nullptr; }
+  const u8* Pcm() const { return image.size() >= kWavHeaderSize ? image.data() + kWavHeaderSize : nullptr; }
 
-  std::unique_ptr<u8[]> image;
+  std::vector<u8> image;
   u32 imageSize = 0;
   WavHeaderRecord header;
 
  private:
-  int OpenStreamFile();
+  int OpenStreamFile(std::FILE* f);
 
-  plat::ReadFile file_;
+  std::FILE* file_ = nullptr;
   std::unique_ptr<OggVorbis_File> vorbisFile_;
   bool streaming_ = false;
 };

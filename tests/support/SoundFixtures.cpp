@@ -1,0 +1,79 @@
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "PakWriter.h"
+
+PcmClip ToneClip(u16 channels, u32 rate, u32 frames, double freq, double amp) {
+  PcmClip clip;
+  clip.channels = channels;
+  clip.rate = rate;
+  clip.samples.resize(static_cast<size_t>(frames) * channels);
+  for (u32 i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    clip.samples[static_cast<size_t>(i) * channels] = static_cast<i16>(std::lround(amp * std::sin(2 * M_PI * freq * t)));
+    if (channels == 2)
+      clip.samples[static_cast<size_t>(i) * 2 + 1] =
+          static_cast<i16>(std::lround(amp * std::sin(4 * M_PI * freq * t)));
+  }
+  return clip;
+}
+
+std::vector<u8> OggOf(const PcmClip& clip) {
+  std::vector<u8> out;
+  EXPECT_EQ(EncodeOggVorbis(clip, &out), 1);
+  return out;
+}
+
+std::vector<u8> ToneOgg(u16 channels, u32 rate, u32 frames, double freq) {
+  return OggOf(ToneClip(channels, rate, frames, freq));
+}
+
+int ReferenceDecode(const std::vector<u8>& ogg, PcmClip* out) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tvn-ref-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                 "-" + std::to_string(reinterpret_cast<uintptr_t>(out)) + ".ogg"))
+          .string();
+  if (!PakWriteBytes(path, ogg)) return 0;
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) {
+    std::remove(path.c_str());
+    return 0;
+  }
+  const vorbis_info* info = ov_info(&vf, -1);
+  out->channels = static_cast<u16>(info->channels);
+  out->rate = static_cast<u32>(info->rate);
+  out->samples.clear();
+  char buf[4096];
+  int ok = 1;
+  for (;;) {
+    const long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, nullptr);
+    if (got == 0) break;
+    if (got < 0) {
+      ok = 0;
+      break;
+    }
+    for (long i = 0; i + 1 < got; i += 2)
+      out->samples.push_back(static_cast<i16>(static_cast<u8>(buf[i]) | static_cast<u8>(buf[i + 1]) << 8));
+  }
+  ov_clear(&vf);
+  std::remove(path.c_str());
+  return ok;
+}
+
+int WriteSoundArchive(const std::string& hostPath, const std::vector<std::vector<u8>>& oggs) {
+  PakWriter writer(4, 0);
+  for (const auto& ogg : oggs) writer.Add(ogg);
+  return writer.WriteFile(hostPath);
+}
+
+int WriteSystemSoundArchive(const std::string& hostPath) {
+  std::vector<std::vector<u8>> oggs;
+  for (int i = 0; i < 8; ++i) oggs.push_back(ToneOgg(1, 8000, 400, 300.0 + 100.0 * i));
+  return WriteSoundArchive(hostPath, oggs);
+}
