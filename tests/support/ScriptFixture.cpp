@@ -8,6 +8,7 @@
 
 #include "ArchiveWriter.h"
 #include "ScriptText.h"
+#include "SoundFixtures.h"
 #include "platform/Files.h"
 #include "script/ScriptOpcode.h"
 
@@ -15,6 +16,11 @@ TempGameFolder::TempGameFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tvn-game-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
   plat::SetGameRoot(root_);
+  // The system sounds that start-up loads.
+  if (!root_.empty()) {
+    MakeFolder("sound");
+    WriteSystemSoundArchive(Path("sound/tvn_sse.pak"));
+  }
 }
 
 TempGameFolder::~TempGameFolder() {

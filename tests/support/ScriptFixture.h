@@ -9,7 +9,9 @@
 
 class TempGameFolder {
  public:
-  TempGameFolder();  // creates the folder and makes it the game root
+  // Creates the folder, makes it the game root and writes the system sounds
+  // ("sound/tvn_sse.pak") that start-up loads.
+  TempGameFolder();
   ~TempGameFolder();
   TempGameFolder(const TempGameFolder&) = delete;
   TempGameFolder& operator=(const TempGameFolder&) = delete;

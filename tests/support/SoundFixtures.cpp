@@ -73,7 +73,11 @@ int WriteSoundArchive(const std::string& hostPath, const std::vector<std::vector
 }
 
 int WriteSystemSoundArchive(const std::string& hostPath) {
-  std::vector<std::vector<u8>> oggs;
-  for (int i = 0; i < 8; ++i) oggs.push_back(ToneOgg(1, 8000, 400, 300.0 + 100.0 * i));
+  // Encoded once: most game folders of the tests hold it.
+  static const std::vector<std::vector<u8>> oggs = [] {
+    std::vector<std::vector<u8>> out;
+    for (int i = 0; i < 8; ++i) out.push_back(ToneOgg(1, 8000, 400, 300.0 + 100.0 * i));
+    return out;
+  }();
   return WriteSoundArchive(hostPath, oggs);
 }

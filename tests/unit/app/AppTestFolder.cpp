@@ -1,6 +1,5 @@
 #include "AppTestFolder.h"
 
-#include "SoundFixtures.h"
 #include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
@@ -11,9 +10,6 @@ void AppTestFolder::SetUp() {
   folder_ = std::make_unique<TempGameFolder>();
   root_ = folder_->Root();
   ASSERT_FALSE(root_.empty());
-  // The system sounds that start-up loads.
-  MakeFolder("sound");
-  ASSERT_EQ(WriteSystemSoundArchive(Path("sound/tvn_sse.pak")), 1);
 }
 
 void AppTestFolder::TearDown() {
