@@ -111,7 +111,8 @@ int Game::Restart() {
   sound.StopVoice();
   std::memset(bgmName, 0, sizeof(bgmName));
 
-  // text: selectWindow.Release(); messageWindow.ClearHistory();
+  selectWindow.Release();
+  // text: messageWindow.ClearHistory();
 
   // text: backlog.Close();
   // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
@@ -158,7 +159,7 @@ void Game::Shutdown() {
   ClearCallStack();
   ClearStateStack();
 
-  // text: selectWindow.Release();
+  selectWindow.Release();
   // text: backlog.Close();
   // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
   // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/ConfigRecord.h"
@@ -22,7 +23,8 @@
 #include "sound/SoundSystem.h"  // sound:
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
-// text: #include "text/Backlog.h", "text/SelectWindow.h"
+#include "text/SelectWindow.h"
+// text: #include "text/Backlog.h"
 // screens: #include "screens/PopupMenu.h", ConfigScreen.h, SaveLoadScreen.h, TitleScreen.h, EndRoll.h
 // extras: #include "extras/CgMode.h", SceneMode.h, BgmMode.h, CharaMode.h
 #include "script/Script.h"
@@ -175,6 +177,19 @@ class Game {
   void OnInputGraphics(u32 message);
   void OnInputText(u32 message, uintptr_t wParam);
   void OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam);
+
+  // --- choices (GameChoice.cpp) ---
+  // The choice commands: show the choices over the current page (text) or
+  // the scene (pictures) and enter Select; the chosen index goes to local
+  // flag `flagIndex`. 0 for a flag index outside 0..255 or a choice that
+  // cannot be built.
+  int OpenTextChoice(i32 flagIndex, const std::vector<std::string>& choices);
+  int OpenImageChoice(i32 flagIndex, const char* layoutFile);
+  // Takes the hovered choice: the index into the result flag, the decision
+  // sound (text choices), the window released, the script moves on and the
+  // mode flags come back as the keep-after-choice settings allow. 0 when
+  // nothing is hovered.
+  int PickChoice();
   void OnInputPause(u32 message, uintptr_t wParam);
   // What a quick-bar button of that function does when pressed.
   void RunButtonFunction(u8 function);
@@ -278,7 +293,7 @@ class Game {
   // extras: BgmMode bgmMode;
   // extras: CharaMode charaMode;
   // screens: EndRoll endRoll;
-  // text: SelectWindow selectWindow;
+  SelectWindow selectWindow;
   Script script;
   ConfigRecord config;
 

@@ -225,7 +225,7 @@ int Game::Draw() {
       if (!DrawTextState()) return fail("DRAW:Text error", nullptr);
       break;
     case GameState::Select:
-      // text: if (!selectWindow.Draw()) return fail("DRAW:Select error", nullptr);
+      if (!selectWindow.Draw()) return fail("DRAW:Select error", nullptr);
       break;
     case GameState::Backlog:
       // text: if (!backlog.Draw()) return fail("DRAW:Backlog error", &Game::CloseBacklog);
@@ -281,7 +281,7 @@ int Game::Redraw() {
       // text: if (!messageWindow.Redraw()) return fail("REDRAW:Text error");
       break;
     case GameState::Select:
-      // text: selectWindow.fullRedraw = 1;
+      selectWindow.fullRedraw = 1;
       break;
     case GameState::Wait:
     case GameState::ClickWait:

@@ -311,10 +311,17 @@ void Game::OnInputText(u32 message, uintptr_t wParam) {
 }
 
 void Game::OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam) {
-  (void)lParam;
-  // choice: note the hovered choice; selectWindow.OnInput(message, wParam, lParam); a move onto
-  //         another text choice plays system sound 1; a left press or Enter on a hovered
-  //         choice picks it (PickChoice).
+  const i32 before = selectWindow.hovered;
+  selectWindow.OnInput(message, wParam, lParam);
+  if (message == plat::WM_MOUSEMOVE) {
+    const i32 now = selectWindow.hovered;
+    if (now != before && now != -1 && selectWindow.mode == 0) PlaySystemSound(1);
+    return;
+  }
+  if (message == plat::WM_LBUTTONDOWN || IsKeyDown(message, wParam, plat::VK_RETURN)) {
+    PickChoice();
+    return;
+  }
   if (IsKeyDown(message, wParam, plat::VK_SPACE)) {
     EnterPause();
     return;
@@ -324,7 +331,7 @@ void Game::OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam) {
     return;
   }
   if (message == plat::WM_KEYUP && wParam == plat::VK_CONTROL) {
-    // choice: selectWindow.savedModeFlags &= ModeFlags::AutoPlay;
+    selectWindow.savedModeFlags &= ModeFlags::AutoPlay;
     return;
   }
   if (message == plat::WM_RBUTTONDOWN) {
