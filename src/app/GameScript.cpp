@@ -10,14 +10,33 @@ const char* Game::ScriptName() const { return script.Name(); }
 
 i32 Game::ScriptPosition() const { return script.position; }
 
+namespace {
+
+// Where the read mark of the message on screen lies: the read-mark number of
+// the Message command at the script position. -1 when the position holds no
+// Message, the script has no marks or the number lies beyond them.
+i64 CurrentReadMark(const Script& script) {
+  const ScriptCommand* command = script.Current();
+  if (!command || command->opcode != static_cast<u32>(ScriptOpcode::Message)) return -1;
+  if (command->payload.size() < 4 || !script.hasReadFlags) return -1;
+  const u32 number = PayloadU32(command->payload.data(), 0);
+  if (number >= script.readFlags.size()) return -1;
+  return number;
+}
+
+}  // namespace
+
+// The mark is the shown command's own rather than the newest history entry's:
+// a Message without text adds no entry, and the entry before it may belong to
+// another message or another script.
 u8 Game::IsCurrentMessageRead() const {
-  // text: the newest history entry's read-mark number; until the message
-  // window keeps a history there is no entry.
-  return 0xFF;
+  const i64 mark = CurrentReadMark(script);
+  return mark < 0 ? 0xFF : script.readFlags[static_cast<size_t>(mark)];
 }
 
 void Game::MarkCurrentMessageRead() {
-  // text: set script.readFlags[number of the newest history entry] when in range.
+  const i64 mark = CurrentReadMark(script);
+  if (mark >= 0) script.readFlags[static_cast<size_t>(mark)] = 1;
 }
 
 void Game::RequestQuit() {

@@ -2,10 +2,14 @@
 // command's payload (already checked to hold every field it reads) and its size,
 // and returns 1 on success, 0 when the script fails.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/Types.h"
 #include "script/ScriptOpcode.h"
 
 class Game;
+struct ConfigRecord;
 
 int RunCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
 // The picture and transition commands; -1 when op is not one of them.
@@ -37,3 +41,12 @@ int Cmd_SpecialTransition(Game& game, const u8* payload, u32 size);
 // Copies a name of `length` bytes from a payload into a 256-byte field,
 // terminated; 0 when it does not fit (256 bytes or more).
 int CopyName(const u8* bytes, u32 length, char (&field)[256]);
+
+// The auto-play deadline of a message of `textLength` bytes on the 31-bit
+// clock: (textLength / 4 / k + 2) seconds from now, k = 18, 8, 4 for the auto
+// speeds 0, 1, 2; speed 3 waits for nothing (0); any other speed is taken as
+// (and set to) 1.
+i32 AutoPlayDeadline(ConfigRecord& config, u32 textLength);
+// The choices of a Select payload: each run of bytes before a backslash-zero
+// pair, searched byte by byte; bytes after the last pair are not a choice.
+std::vector<std::string> SplitChoices(const u8* bytes, u32 length);

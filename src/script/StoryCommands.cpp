@@ -1,18 +1,83 @@
 // The message, choice, sound, wait and system commands.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/Game.h"
-#include "platform/Time.h"
 #include "script/ScriptCommands.h"
+#include "text/MessageRecord.h"
 
 namespace {
 
 bool Skipping(const Game& game) { return (game.modeFlags & ModeFlags::SkipMask) != 0; }
 
-i32 Now31() { return static_cast<i32>(plat::TimeMs() & 0x7FFFFFFFu); }
-
 int CopyText(const u8* p, u32 lengthAt, u32 dataAt, char (&field)[256]) {
   return CopyName(p + dataAt, PayloadU32(p, lengthAt), field);
+}
+
+// A run of script bytes as a C string would read it: up to its first NUL.
+std::string TerminatedRun(const u8* bytes, u32 length) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  const void* nul = std::memchr(text, 0, length);
+  return std::string(text, nul ? static_cast<const char*>(nul) - text : static_cast<size_t>(length));
+}
+
+// 0x81 0x79, the full-width opening lenticular bracket: speech starts where
+// the previous text ended; any other text begins on a new line.
+bool OpensWithBracket(const u8* text, u32 length) { return length >= 2 && text[0] == 0x81 && text[1] == 0x79; }
+
+int Cmd_Message(Game& game, const u8* p) {
+  game.messageWindow.speed = static_cast<i32>(game.config.textSpeed) * 10;
+  const i32 mark = PayloadI32(p, 0);
+  const i32 voice = PayloadI32(p, 4);
+  const i32 slot = PayloadI32(p, 8);
+  const u32 nameLength = PayloadU32(p, 12);
+  const u32 textLength = PayloadU32(p, 16);
+  if (textLength > 0) {
+    const u8* name = p + 20;
+    const u8* text = name + nameLength;
+    MessageRecord record;
+    record.text = OpensWithBracket(text, textLength) ? TerminatedRun(text, textLength)
+                                                     : "\r\n" + TerminatedRun(text, textLength);
+    record.readIndex = mark;
+    record.name = TerminatedRun(name, nameLength);
+    record.character = slot;
+    if (voice != -1) record.voiceArchive = game.voiceArchive;
+    record.voiceNumber = voice;
+    if (!game.messageWindow.ShowMessage(&record)) return 0;
+    game.autoDeadline = AutoPlayDeadline(game.config, textLength);
+  }
+  game.PlayCharacterVoice(slot, nullptr, voice);
+  game.state = GameState::Text;
+  const bool autoAtOnce = (game.modeFlags & ModeFlags::AutoPlay) != 0 && game.config.autoSpeed == 3;
+  if (Skipping(game) || autoAtOnce) game.CompletePage();
+  if ((game.modeFlags & ModeFlags::SkipRead) != 0 && game.IsCurrentMessageRead() == 0) game.modeFlags = 0;
+  return 1;
+}
+
+int Cmd_Select(Game& game, const u8* p) {
+  const i32 index = PayloadI32(p, 4);
+  if (!LocalFlagIndex(index)) return 0;
+  const std::vector<std::string> choices = SplitChoices(p + 12, PayloadU32(p, 8));
+  game.messageWindow.RestorePage();
+  // choice: selectWindow.result = &game.localFlags[index]; selectWindow.Init(..., mode 0) failing -> 0;
+  //         AddTextChoice(choice, game.config.fontFace) for each, failing -> 0;
+  //         selectWindow.savedModeFlags = game.modeFlags.
+  (void)choices;
+  game.state = GameState::Select;
+  return 1;
+}
+
+int Cmd_SelectImage(Game& game, const u8* p) {
+  const i32 index = PayloadI32(p, 0);
+  if (!LocalFlagIndex(index)) return 0;
+  char layout[kTextFieldSize];
+  if (!CopyText(p, 8, 16, layout)) return 0;
+  game.messageWindow.RestorePage();
+  // choice: selectWindow.result = &game.localFlags[index]; selectWindow.Init(..., mode 1);
+  //         selectWindow.LoadImageChoices(layout); any failure -> 0; saved mode flags.
+  game.state = GameState::Select;
+  return 1;
 }
 
 int Cmd_Wait(Game& game, const u8* p) {
@@ -25,8 +90,7 @@ int Cmd_Wait(Game& game, const u8* p) {
   if (mode == 0) {
     game.state = GameState::ClickWait;
   } else {
-    // The deadline wraps with the 31-bit clock; the frame handler compares the wrapped difference.
-    game.waitDeadline = static_cast<i32>((static_cast<u32>(Now31()) + PayloadU32(p, 4)) & 0x7FFFFFFFu);
+    game.waitDeadline = Deadline31After(PayloadU32(p, 4));
     game.state = GameState::Wait;
   }
   return 1;
@@ -43,6 +107,12 @@ int Cmd_System(Game& game, const u8* p) {
       return 1;
     case 3:
       game.EnableMenu(0);
+      return 1;
+    case 4:
+      // sound: when bgmOn is 1: sound.DuckBgm(DuckedBgmVolume(game.config))
+      return 1;
+    case 5:
+      // sound: sound.SetBgmVolume(ChannelVolumeFromConfig(bgmOn, bgmLevel))
       return 1;
     case 6:
       game.skipLocked = 0;
@@ -82,8 +152,35 @@ int Cmd_SetFrameStyle(Game& game, const u8* p) {
 
 }  // namespace
 
+i32 AutoPlayDeadline(ConfigRecord& config, u32 textLength) {
+  if (config.autoSpeed == 3) return 0;
+  if (config.autoSpeed > 3) config.autoSpeed = 1;
+  static constexpr u32 kDivisor[] = {18, 8, 4};
+  const u64 seconds = u64{textLength / 4 / kDivisor[config.autoSpeed]} + 2;
+  return Deadline31After(seconds * 1000);
+}
+
+std::vector<std::string> SplitChoices(const u8* bytes, u32 length) {
+  std::vector<std::string> choices;
+  u32 start = 0;
+  for (u32 i = 0; i + 1 < length; ++i) {
+    if (bytes[i] == 0x5C && bytes[i + 1] == 0x30) {
+      choices.emplace_back(reinterpret_cast<const char*>(bytes + start), i - start);
+      start = i + 2;
+      ++i;
+    }
+  }
+  return choices;
+}
+
 int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
   switch (op) {
+    case ScriptOpcode::Message:
+      return Cmd_Message(game, p);
+    case ScriptOpcode::Select:
+      return Cmd_Select(game, p);
+    case ScriptOpcode::SelectImage:
+      return Cmd_SelectImage(game, p);
     case ScriptOpcode::Wait:
       return Cmd_Wait(game, p);
     case ScriptOpcode::System:
@@ -99,7 +196,7 @@ int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
     case ScriptOpcode::SetFrameStyle:
       return Cmd_SetFrameStyle(game, p);
     default:
-      // The message, choice and sound commands arrive with their subsystems.
+      // The sound commands arrive with the sound system.
       return 0;
   }
 }
