@@ -143,6 +143,10 @@ class Game {
   int UpdateCharaMode();
   int UpdateBgmMode();
   int DrawTextState();
+  // Auto play still waits: for the voice's end (deadline -1) or the deadline.
+  bool AutoPlayWaiting();
+  // The deadline waits for the voice, and the voice still plays.
+  bool VoiceHoldsAutoPlay();
   void RunQuickBarRules();
   void AdvanceMessage(bool stopVoice);
   int StartSceneReplay();
@@ -304,7 +308,8 @@ class Game {
 // The game core's deadlines (auto play, timed waits) run on the millisecond
 // clock masked to 31 bits. A deadline is set in unsigned arithmetic and
 // compared by the wrapped difference, so it holds across the clock's wrap;
-// delays are capped below 2^30 ms.
+// delays are capped below 2^30 ms. A deadline is never 0, which auto play
+// keeps for "at once".
 i32 Clock31();
 i32 Deadline31After(u64 ms);
 // Milliseconds until the deadline, negative once it has passed.

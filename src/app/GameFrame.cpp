@@ -104,8 +104,41 @@ int Game::UpdateGraphics() {
 }
 
 int Game::UpdateText() {
-  // text: MessageWindow::Update, then skipping / auto play / click-wait icon by TextPhase.
+  if (messageWindow.Update() == 2) return 0;
+  const TextPhase phase = messageWindow.phase;
+  const bool pause = phase == TextPhase::KeyWait || phase == TextPhase::TimedWait;
+  if ((modeFlags & ModeFlags::SkipMask) != 0) {
+    // Skipping: a page shows complete, and the next frame advances it.
+    if (phase == TextPhase::PageShown) {
+      AdvanceMessage(true);
+    } else if (phase == TextPhase::Typing || pause) {
+      messageWindow.phase = TextPhase::PageShown;
+      if (!messageWindow.EnterPhase(TextPhase::PageShown)) return 0;
+    }
+    return 1;
+  }
+  if ((modeFlags & ModeFlags::AutoPlay) != 0) {
+    if (pause) {
+      messageWindow.ContinueAfterPause();
+      return 1;
+    }
+    if (!AutoPlayWaiting()) AdvanceMessage(false);
+    return 1;
+  }
+  if (phase == TextPhase::PageShown && !VoiceHoldsAutoPlay()) messageWindow.iconVisible = 1;
   return 1;
+}
+
+bool Game::VoiceHoldsAutoPlay() {
+  if (autoDeadline != -1) return false;
+  // sound: return sound.GetVoiceStatus() != 0;
+  return false;
+}
+
+bool Game::AutoPlayWaiting() {
+  if (autoDeadline == -1) return VoiceHoldsAutoPlay();
+  // 0 waits for nothing; a deadline is never 0 otherwise.
+  return autoDeadline != 0 && Deadline31Remaining(autoDeadline) > 0;
 }
 
 void Game::AdvanceMessage(bool stopVoice) {
@@ -201,9 +234,17 @@ int Game::StartSceneReplay() {
 }
 
 int Game::DrawTextState() {
-  // text: by messageWindow phase: Idle 1; PageShown DrawWaitingClick; Typing, TimedWait DrawTyping;
-  //       KeyWait 1; anything else 0.
-  return 1;
+  switch (messageWindow.phase) {
+    case TextPhase::Idle:
+    case TextPhase::KeyWait:
+      return 1;
+    case TextPhase::PageShown:
+      return messageWindow.DrawWaitingClick();
+    case TextPhase::Typing:
+    case TextPhase::TimedWait:
+      return messageWindow.DrawTyping();
+  }
+  return 0;
 }
 
 int Game::Draw() {
@@ -278,7 +319,7 @@ int Game::Redraw() {
       graphics.StepTransition();
       break;
     case GameState::Text:
-      // text: if (!messageWindow.Redraw()) return fail("REDRAW:Text error");
+      if (!messageWindow.Redraw()) return fail("REDRAW:Text error");
       break;
     case GameState::Select:
       selectWindow.fullRedraw = 1;

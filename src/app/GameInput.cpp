@@ -81,7 +81,9 @@ i32 Clock31() { return static_cast<i32>(plat::TimeMs() & kClockMask); }
 
 i32 Deadline31After(u64 ms) {
   const u32 delay = static_cast<u32>(std::min<u64>(ms, kClockHalf - 1));
-  return static_cast<i32>((static_cast<u32>(Clock31()) + delay) & kClockMask);
+  const i32 deadline = static_cast<i32>((static_cast<u32>(Clock31()) + delay) & kClockMask);
+  // 0 is kept for "at once" (auto play that waits for nothing).
+  return deadline == 0 ? 1 : deadline;
 }
 
 i32 Deadline31Remaining(i32 deadline) {

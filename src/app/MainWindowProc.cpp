@@ -45,7 +45,7 @@ void OnCommand(Game& game, plat::Window* window, u32 id) {
       return;
     case kCmdAutoPlay:
       game.modeFlags = ModeFlags::AutoPlay;
-      // text: game.messageWindow.iconVisible = 0;
+      game.messageWindow.iconVisible = 0;
       return;
     case kCmdSkip:
     case kCmdSkipAlt:
