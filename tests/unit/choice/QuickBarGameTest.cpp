@@ -51,6 +51,8 @@ TEST_F(QuickBarGame, LightsFollowAutoPlayAndSkippingOfReadText) {
     for (const Case& c : cases) {
       game.state = state;
       game.modeFlags = c.flags;
+      // Auto play waits for a deadline still ahead, so the message stays.
+      game.autoDeadline = Deadline31After(60000);
       for (int i = 0; i < kQuickBarButtons; ++i) game.quickBar.state[i] = 0;
       ASSERT_EQ(game.Update(), 1);
       for (int i = 0; i < kQuickBarButtons; ++i)
