@@ -131,8 +131,7 @@ int Game::UpdateText() {
 
 bool Game::VoiceHoldsAutoPlay() {
   if (autoDeadline != -1) return false;
-  // sound: return sound.GetVoiceStatus() != 0;
-  return false;
+  return sound.GetVoiceStatus() != 0;
 }
 
 bool Game::AutoPlayWaiting() {

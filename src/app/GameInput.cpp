@@ -417,7 +417,7 @@ int Game::PlayCharacterVoice(i32 character, const char* archive, i32 number) {
   const i32 charLevel = config.charVoiceLevel[character];
   const float volume = (charLevel == 0 ? 0.0f : static_cast<float>(charLevel) / 25.0f) *
                        (config.voiceLevel == 0 ? 0.0f : static_cast<float>(config.voiceLevel) / 30.0f);
-  sound.SetVoiceVolume(volume);  // sound:
+  sound.SetVoiceVolume(volume);
   const int started = sound.PlayVoice(archive && *archive ? archive : voiceArchive, u32(number));
   // Auto play waits for the voice's end only when a voice did start: a voice
   // that cannot be played keeps the deadline of the text's length.
@@ -427,7 +427,7 @@ int Game::PlayCharacterVoice(i32 character, const char* archive, i32 number) {
 
 int Game::PlaySystemSound(int index) {
   if (index < 0 || index >= 8 || config.seOn != 1) return 1;
-  sound.PlaySystemSe(index);  // sound:
+  sound.PlaySystemSe(index);
   return 1;
 }
 

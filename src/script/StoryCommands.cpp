@@ -56,28 +56,57 @@ int Cmd_Message(Game& game, const u8* p) {
 }
 
 int Cmd_Select(Game& game, const u8* p) {
-  const i32 index = PayloadI32(p, 4);
-  if (!LocalFlagIndex(index)) return 0;
-  const std::vector<std::string> choices = SplitChoices(p + 12, PayloadU32(p, 8));
-  game.messageWindow.RestorePage();
-  // choice: selectWindow.result = &game.localFlags[index]; selectWindow.Init(..., mode 0) failing -> 0;
-  //         AddTextChoice(choice, game.config.fontFace) for each, failing -> 0;
-  //         selectWindow.savedModeFlags = game.modeFlags.
-  (void)choices;
-  game.state = GameState::Select;
-  return 1;
+  return game.OpenTextChoice(PayloadI32(p, 4), SplitChoices(p + 12, PayloadU32(p, 8)));
 }
 
 int Cmd_SelectImage(Game& game, const u8* p) {
-  const i32 index = PayloadI32(p, 0);
-  if (!LocalFlagIndex(index)) return 0;
   char layout[kTextFieldSize];
   if (!CopyText(p, 8, 16, layout)) return 0;
-  game.messageWindow.RestorePage();
-  // choice: selectWindow.result = &game.localFlags[index]; selectWindow.Init(..., mode 1);
-  //         selectWindow.LoadImageChoices(layout); any failure -> 0; saved mode flags.
-  game.state = GameState::Select;
+  return game.OpenImageChoice(PayloadI32(p, 0), layout);
+}
+
+// A sound effect loaded into its channel, and played at once when asked.
+int Cmd_LoadSe(Game& game, const u8* p) {
+  char path[kTextFieldSize];
+  if (!CopyText(p, 0, 20, path)) return 0;
+  const i32 key = PayloadI32(p, 8);
+  SeNode* channel = game.sound.AcquireSe(key);
+  if (!channel) return 0;
+  if (!game.sound.LoadPakSound(&channel->slot, PayloadU32(p, 4), path)) return 0;
+  if (PayloadU32(p, 12) != 1 || game.config.seOn != 1 || Skipping(game)) return 1;
+  return game.sound.PlaySe(key, PayloadU32(p, 16) == 1);
+}
+
+int Cmd_PlaySe(Game& game, const u8* p) {
+  // With effects switched off the command does nothing at all.
+  if (game.config.seOn == 0 || Skipping(game)) return 1;
+  game.sound.SetSeVolume(ChannelVolumeFromConfig(game.config.seOn, game.config.seLevel));
+  return game.sound.PlaySe(PayloadI32(p, 0), PayloadU32(p, 4) == 1);
+}
+
+int Cmd_PlayBgm(Game& game, const u8* p) {
+  if (!CopyText(p, 0, 8, game.bgmName)) return 0;
+  game.sound.SetBgmVolume(ChannelVolumeFromConfig(game.config.bgmOn, game.config.bgmLevel));
+  return game.sound.PlayBgm(game.bgmName, 1);
+}
+
+constexpr u32 kBgmFadeMs = 2000;
+
+int Cmd_StopBgm(Game& game, const u8* p) {
+  std::memset(game.bgmName, 0, sizeof game.bgmName);
+  if (PayloadU32(p, 0) == 0 || game.config.bgmOn != 1) {
+    game.sound.StopBgm();
+    return 1;
+  }
+  // Under the music lock, when the player runs and the lock is had; else nothing.
+  game.sound.FadeOutBgm(kBgmFadeMs);
   return 1;
+}
+
+// The music at a quarter of its configured level.
+float DuckedBgmVolume(const ConfigRecord& config) {
+  const i32 quarter = static_cast<i32>(static_cast<float>(config.bgmLevel) * 0.25f);
+  return quarter == 0 ? 0.0f : static_cast<float>(quarter) / 30.0f;
 }
 
 int Cmd_Wait(Game& game, const u8* p) {
@@ -109,10 +138,10 @@ int Cmd_System(Game& game, const u8* p) {
       game.EnableMenu(0);
       return 1;
     case 4:
-      // sound: when bgmOn is 1: sound.DuckBgm(DuckedBgmVolume(game.config))
+      if (game.config.bgmOn == 1) game.sound.DuckBgm(DuckedBgmVolume(game.config));
       return 1;
     case 5:
-      // sound: sound.SetBgmVolume(ChannelVolumeFromConfig(bgmOn, bgmLevel))
+      game.sound.SetBgmVolume(ChannelVolumeFromConfig(game.config.bgmOn, game.config.bgmLevel));
       return 1;
     case 6:
       game.skipLocked = 0;
@@ -181,6 +210,17 @@ int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
       return Cmd_Select(game, p);
     case ScriptOpcode::SelectImage:
       return Cmd_SelectImage(game, p);
+    case ScriptOpcode::LoadSe:
+      return Cmd_LoadSe(game, p);
+    case ScriptOpcode::PlaySe:
+      return Cmd_PlaySe(game, p);
+    case ScriptOpcode::StopSe:
+      game.sound.StopSe(PayloadI32(p, 0));
+      return 1;
+    case ScriptOpcode::PlayBgm:
+      return Cmd_PlayBgm(game, p);
+    case ScriptOpcode::StopBgm:
+      return Cmd_StopBgm(game, p);
     case ScriptOpcode::Wait:
       return Cmd_Wait(game, p);
     case ScriptOpcode::System:
@@ -196,7 +236,6 @@ int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
     case ScriptOpcode::SetFrameStyle:
       return Cmd_SetFrameStyle(game, p);
     default:
-      // The sound commands arrive with the sound system.
       return 0;
   }
 }
