@@ -67,9 +67,9 @@ int Game::Initialize(plat::Window* mainWindow) {
   frameStyle = 0;
   if (!LoadFrameImage()) return kInitFrame;
 
-  // text: if (!messageWindow.Init(&quickBar, window, &graphics)) return kInitFrame;
-  // text: messageWindow.SetFont(config.fontFace);
-  // text: messageWindow.SetOpacity(config.windowOpacity);
+  if (!messageWindow.Init(window, &graphics, &quickBar)) return kInitFrame;
+  messageWindow.SetFont(config.fontFace);  // its result is not used: the default font stays
+  messageWindow.SetOpacity(config.windowOpacity);
 
   if (!StartScript(kFirstScriptName)) return kInitScript;
 
@@ -112,7 +112,7 @@ int Game::Restart() {
   std::memset(bgmName, 0, sizeof(bgmName));
 
   selectWindow.Release();
-  // text: messageWindow.ClearHistory();
+  messageWindow.ClearHistory();
 
   // text: backlog.Close();
   // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
@@ -125,8 +125,9 @@ int Game::Restart() {
   frameStyle = 0;
   if (!LoadFrameImage()) return 0;
 
-  // text: if (!messageWindow.Init(&quickBar, window, &graphics)) return 0;
-  // text: messageWindow.SetFont(config.fontFace); messageWindow.SetOpacity(config.windowOpacity);
+  if (!messageWindow.Init(window, &graphics, &quickBar)) return 0;
+  messageWindow.SetFont(config.fontFace);
+  messageWindow.SetOpacity(config.windowOpacity);
 
   ClearCallStack();
   ClearStateStack();
@@ -164,7 +165,7 @@ void Game::Shutdown() {
   // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
   // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
   // screens: endRoll.Release();
-  // text: messageWindow.Release();
+  messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen
   sound.Shutdown();  // sound: (stops the music thread)

@@ -45,7 +45,7 @@ void Game::RequestQuit() {
 }
 
 void Game::ClearMessageHistory() {
-  // text: messageWindow.ClearHistory();
+  messageWindow.ClearHistory();
 }
 
 int Game::OpenEndRoll() {

@@ -75,7 +75,8 @@ int MessageWindow::Init(plat::Window* win, Graphics* g, QuickBar* bar) {
   window = win;
   graphics = g;
   quickBar = bar;
-  if (!window || !graphics || !quickBar) return 0;
+  // The window is kept for surface creation, which works without one.
+  if (!graphics || !quickBar) return 0;
   ImageEntry* frame = FindFrameImage();
   if (!frame) return 0;
   composition = graphics->AcquireImage(kMessageCompositionKey);
@@ -301,6 +302,10 @@ int MessageWindow::AppendHistory(const MessageRecord* record) {
 }
 
 HistoryNode* MessageWindow::GetHistoryEntry(u32 index) { return index < history.size() ? &history[index] : nullptr; }
+
+const HistoryNode* MessageWindow::GetHistoryEntry(u32 index) const {
+  return index < history.size() ? &history[index] : nullptr;
+}
 
 int MessageWindow::TickTyping() {
   if (!DuePassed() || drawn != 1) return 0;

@@ -88,6 +88,7 @@ class MessageWindow {
 
   int AppendHistory(const MessageRecord* record);
   HistoryNode* GetHistoryEntry(u32 index);  // 0 = the oldest
+  const HistoryNode* GetHistoryEntry(u32 index) const;
   u32 CountHistory() const { return static_cast<u32>(history.size()); }
   void ClearHistory() { history.clear(); }
 

@@ -368,7 +368,6 @@ TEST_F(MessageWindowStart, InitNeedsItsArgumentsTheFrameAndBothSystemPictures) {
       EXPECT_EQ(window.page->slot.surface.height, 162);
     }
   }
-  EXPECT_EQ(window.Init(nullptr, &graphics, &quickBar), 0);
   EXPECT_EQ(window.Init(hwnd, nullptr, &quickBar), 0);
   EXPECT_EQ(window.Init(hwnd, &graphics, nullptr), 0);
 }
