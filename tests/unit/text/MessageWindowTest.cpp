@@ -3,11 +3,13 @@
 // presenting, the history and start-up failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "MessageFixture.h"
 #include "platform/Codepage.h"
+#include "platform/Png.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -373,3 +375,61 @@ TEST_F(MessageWindowStart, InitNeedsItsArgumentsTheFrameAndBothSystemPictures) {
 }
 
 }  // namespace
+
+// A real Japanese page in IPA Gothic, written to message-page.png (in the
+// test's working folder) for a person to look at.
+TEST_F(MessageWindowTest, ARealJapanesePageInTheInstalledGothicFace) {
+  ASSERT_EQ(window.SetFont(plat::Utf8ToCp932("ＭＳ ゴシック").c_str()), 1);
+  const std::string lines[] = {"「おはよう。今日はいい天気ですね」", "漢字とかなの混じった文章を、ｶﾀｶﾅも",
+                               "きちんと表示できるか確かめます。★"};
+  std::string text = "\\n";  // the line break the message command puts before a narration
+  for (const std::string& line : lines) text += plat::Utf8ToCp932(line) + "\\n";
+  ASSERT_EQ(Show(text, 0), 1);
+  const std::string png = "message-page.png";
+  ASSERT_EQ(plat::WritePngBitmap(png, *window.composition->slot.surface.dc), 1);
+  std::printf("message page written to %s\n", png.c_str());
+
+  const TextCanvas& canvas = window.canvas;
+  const u32 frame = FrameOnComposition();
+  for (int line = 0; line < 4; ++line) {
+    // Line 0 is the empty first line; the others start at 32, 64 and 96.
+    const i32 top = 32 * line;
+    int full = 0, partial = 0, white = 0, black = 0, right = -1;
+    for (i32 y = top; y < top + 26; ++y)
+      for (i32 x = 0; x < 780; ++x) {
+        const u8 v = canvas.CoverageAt(x, y);
+        ASSERT_LE(v, 15);
+        full += v == 15;
+        partial += v > 0 && v < 15;
+        if (v) right = x;
+        const u32 p = Composition(84 + x, 456 + y);
+        white += p == kWhite;
+        black += p == kBlack;
+      }
+    if (line == 0) {
+      EXPECT_EQ(full + partial, 0);
+      EXPECT_EQ(Composition(300, 460), frame);
+      continue;
+    }
+    EXPECT_GT(full, 300) << "line " << line;
+    EXPECT_GT(partial, 100) << "line " << line << ": grey edges";
+    EXPECT_GT(white, 300) << "line " << line;
+    EXPECT_GT(black, 100) << "line " << line << ": the shadow";
+    EXPECT_LT(right, 780) << "line " << line;
+  }
+  // The ideographic full stop keeps to the left half of its cell.
+  for (u32 i = 0; i < canvas.NodeCount(); ++i) {
+    const LayoutNode* n = canvas.GetNode(i);
+    if (n->kind != 0 || n->glyph.code != 0x8142) continue;
+    int leftHalf = 0, rightHalf = 0;
+    for (i32 y = n->glyph.y; y < n->glyph.y + 26; ++y)
+      for (i32 x = n->glyph.x; x < n->glyph.x + 26; ++x)
+        (x < n->glyph.x + 13 ? leftHalf : rightHalf) += canvas.CoverageAt(x, y) != 0;
+    EXPECT_GT(leftHalf, 5);
+    EXPECT_EQ(rightHalf, 0);
+  }
+  // The star comes from the glyph sheet, not from the font.
+  const LayoutNode* star = canvas.GetNode(canvas.NodeCount() - 1);
+  ASSERT_EQ(star->glyph.code, 0x819A);
+  EXPECT_EQ(canvas.CoverageAt(star->glyph.x + 20, star->glyph.y + 3), (20 * 4 + 3) >> 4);
+}
