@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "ScriptFixture.h"
 #include "SystemPictures.h"
@@ -11,6 +13,15 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "text/QuickBar.h"
+
+inline bool operator==(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" << p.x << "," << p.y << ")"; }
 
 class ChoiceFixture : public ::testing::Test {
  protected:
@@ -20,8 +31,9 @@ class ChoiceFixture : public ::testing::Test {
     folder = std::make_unique<TempGameFolder>();
     folder->MakeFolder("image");
     ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak")), 1);
+    moves.clear();
     plat::WindowSpec spec;
-    spec.proc = plat::DefaultWindowProc;
+    spec.proc = RecordingProc;
     window = plat::WindowCreate(spec);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(graphics.Init(window), 1);
@@ -32,6 +44,13 @@ class ChoiceFixture : public ::testing::Test {
     graphics.Release();
     plat::headless::ResetWindow();
     folder.reset();
+  }
+
+  // The mouse moves sent or dispatched to the window, as lParam.
+  static inline std::vector<intptr_t> moves;
+  static intptr_t RecordingProc(plat::Window* w, u32 m, uintptr_t wp, intptr_t lp) {
+    if (m == plat::WM_MOUSEMOVE) moves.push_back(lp);
+    return plat::DefaultWindowProc(w, m, wp, lp);
   }
 
   static u32 Pixel(const Surface& s, i32 x, i32 y) { return s.bits[static_cast<size_t>(y) * s.width + x] & 0xFFFFFFu; }
