@@ -1,0 +1,174 @@
+// The special transition effects: the old scene's changed pixels slide away
+// to the left, drip down or burst outward, or its rows swing away on a sine
+// wave, uncovering the new scene.
+//
+// Each effect copies backBuffer into workFrame, draws pieces of
+// previousFrame over it and presents workFrame. Changed pixels are those
+// whose four bytes differ between previousFrame and backBuffer; a counter k,
+// restarted on every step and advanced (mod 256) for each changed pixel
+// visited row by row, picks that pixel's distance. The distances are the
+// random factors times the step's scale, computed once per step; every
+// product is formed in double precision from the single-precision operands
+// and truncated toward zero.
+#include <algorithm>
+
+#include "graphics/Graphics.h"
+#include "graphics/TransitionCommon.h"
+
+namespace {
+
+using transition::FramesMatch;
+using transition::TruncClamped;
+
+// The distance scale of the sliding effects at full progress.
+constexpr float kSlideScale = 800.0f;
+
+int Begin(Graphics& g) {
+  if (!FramesMatch(g)) return 0;
+  const Rect r{0, 0, g.backBuffer.width, g.backBuffer.height};
+  return Surface::Blit(&g.backBuffer, &r, &r, &g.workFrame, 255);
+}
+
+int Finish(Graphics& g) {
+  const Rect r{0, 0, g.workFrame.width, g.workFrame.height};
+  return g.Present(&r, &g.workFrame, &r);
+}
+
+bool Timed(const Graphics& g) { return transition::Duration(g.transitionStart, g.transitionEnd) != 0; }
+
+double Progress(const Graphics& g, i32 now) { return transition::Progress(g.transitionStart, g.transitionEnd, now); }
+
+// The slide distance of ScatterLeft and DripDown: t x 800 as a float, the
+// full 800 when the effect has no duration.
+float SlideScale(const Graphics& g, i32 now) {
+  return Timed(g) ? static_cast<float>(Progress(g, now) * kSlideScale) : kSlideScale;
+}
+
+void Distances(const Graphics& g, double scale, i32 out[Graphics::kRandomFactorCount]) {
+  for (int i = 0; i < Graphics::kRandomFactorCount; ++i)
+    out[i] = TruncClamped(static_cast<double>(g.randomFactors[i]) * scale);
+}
+
+}  // namespace
+
+int Graphics::TransitionScatterLeft(i32 now) {
+  if (!Begin(*this)) return 0;
+  i32 s[kRandomFactorCount];
+  Distances(*this, SlideScale(*this, now), s);
+  const i32 w = backBuffer.width;
+  const i32 h = backBuffer.height;
+  u32 k = 0;
+  for (i32 y = 0; y < h; ++y) {
+    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
+    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
+    u32* work = workFrame.bits + static_cast<size_t>(y) * w;
+    for (i32 x = 0; x < w; ++x) {
+      if (prev[x] == next[x]) continue;
+      const i32 d = s[k];
+      k = (k + 1) & 255;
+      if (d >= 0 && d < x) work[x - d] = prev[x];
+    }
+  }
+  return Finish(*this);
+}
+
+int Graphics::TransitionDripDown(i32 now) {
+  if (!Begin(*this)) return 0;
+  i32 d[kRandomFactorCount];
+  Distances(*this, SlideScale(*this, now), d);
+  const i32 w = backBuffer.width;
+  const i32 h = backBuffer.height;
+  u32 k = 0;
+  for (i32 y = 0; y < h; ++y) {
+    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
+    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
+    for (i32 x = 0; x < w; ++x) {
+      if (prev[x] == next[x]) continue;
+      // Distances are never negative and held far below the i32 limit, so
+      // the row stays inside 0 <= Y < h.
+      const i64 target = static_cast<i64>(y) + std::max(d[k], 0);
+      k = (k + 1) & 255;
+      if (target < h) workFrame.bits[static_cast<size_t>(target) * w + x] = prev[x];
+    }
+  }
+  return Finish(*this);
+}
+
+int Graphics::TransitionWave(i32 now) {
+  if (!Begin(*this)) return 0;
+  const float u = Timed(*this) ? static_cast<float>(1.0 - Progress(*this, now)) : 0.0f;
+  // The divisor is the single-precision 0.4.
+  const i32 phase = TruncClamped(static_cast<double>(u) / static_cast<double>(0.4f) * 360.0);
+  const i32 alpha = std::max(TruncClamped(static_cast<double>(u) * 255.0), 0);
+  const double amplitude = static_cast<double>(u) * 100.0;
+  const i32 w = backBuffer.width;
+  const i32 h = backBuffer.height;
+  for (i32 y = 0; y < h; ++y) {
+    const u32 angle = (static_cast<u32>(phase) + static_cast<u32>(y)) % 360u;
+    const i32 dx = TruncClamped(static_cast<double>(sineTable[angle]) * amplitude);
+    const Rect src{0, y, w, y + 1};
+    const Rect dst{dx, y, dx + w, y + 1};
+    if (!Surface::Blit(&previousFrame, &src, &dst, &workFrame, alpha)) return 0;
+  }
+  return Finish(*this);
+}
+
+int Graphics::TransitionExplode(i32 now) {
+  if (!Begin(*this)) return 0;
+  double dist = 50.0;
+  u32 level = 0;
+  if (Timed(*this)) {
+    const float t = static_cast<float>(Progress(*this, now));
+    dist = static_cast<double>(t) * 50.0;
+    level = static_cast<u32>(std::clamp(TruncClamped(static_cast<double>(t) * 255.0), 0, 255));
+  }
+  i32 d[kRandomFactorCount];
+  Distances(*this, dist, d);
+  i32 angle[32];
+  for (int j = 0; j < 32; ++j) angle[j] = static_cast<i32>(j * 11.25);
+  const u32 keep = 255 - level;
+  const i32 w = backBuffer.width;
+  const i32 h = backBuffer.height;
+  u32 k = 0;
+  for (i32 y = 0; y < h; y += 2) {
+    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
+    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
+    for (i32 x = 0; x < w; ++x) {
+      if (prev[x] == next[x]) continue;
+      const double r = d[k];
+      const i32 a = angle[k & 31];
+      k = (k + 1) & 255;
+      const i64 tx = static_cast<i64>(x) + TruncClamped(r * static_cast<double>(sineTable[a + 90]));
+      const i64 ty = static_cast<i64>(y) + TruncClamped(r * static_cast<double>(sineTable[a]));
+      if (tx < 0 || tx >= w || ty < 0 || ty >= h) continue;
+      u8* out = reinterpret_cast<u8*>(workFrame.bits + static_cast<size_t>(ty) * w + static_cast<size_t>(tx));
+      const u8* in = reinterpret_cast<const u8*>(prev + x);
+      for (int b = 0; b < 3; ++b) out[b] = static_cast<u8>((in[b] * keep + out[b] * level) >> 8);
+    }
+  }
+  return Finish(*this);
+}
+
+int Graphics::TransitionSpecial() {
+  const i32 now = transition::Now();
+  int drawn = 0;
+  switch (specialSubtype) {
+    case SpecialTransition::ScatterLeft:
+      drawn = TransitionScatterLeft(now);
+      break;
+    case SpecialTransition::Wave:
+      drawn = TransitionWave(now);
+      break;
+    case SpecialTransition::Explode:
+      drawn = TransitionExplode(now);
+      break;
+    case SpecialTransition::DripDown:
+      drawn = TransitionDripDown(now);
+      break;
+    default:
+      return 2;
+  }
+  if (!drawn) return 2;
+  if (transition::Ended(transitionStart, transitionEnd, now)) return transition::FinishEffect(*this);
+  return 1;
+}
