@@ -35,7 +35,7 @@ constexpr int kExitError = 3;
 void Usage() {
   std::fprintf(stderr,
                "usage: tvn play [--dir DIR] [--frames N] [--input EVENTS|FILE] [--shot FRAME:FILE.png]...\n"
-               "                [--answer yes|no|cancel[,...]] [--screen WxH]\n"
+               "                [--answer yes|no|cancel[,...]] [--screen WxH] [--audio FILE.wav]\n"
                "  --dir     the game folder (default: the working directory)\n"
                "  --frames  stop after N frames (default 600; 16 ms of virtual time each)\n"
                "  --input   timed events, inline ('500 click 400 300; 30f key Return') or a file\n"
@@ -44,7 +44,8 @@ void Usage() {
                "            start-up) as a PNG file\n"
                "  --answer  answers to message boxes, one a box; the last one answers every later\n"
                "            box (default yes)\n"
-               "  --screen  the virtual screen (default 1920x1080)\n");
+               "  --screen  the virtual screen (default 1920x1080)\n"
+               "  --audio   write what the player would have heard (44,100 Hz stereo) as a WAV file\n");
 }
 
 struct Shot {
@@ -59,6 +60,7 @@ struct PlayOptions {
   std::vector<Shot> shots;
   std::vector<int> answers;
   i32 screenWidth = 0, screenHeight = 0;
+  std::string audio;  // sound:
 };
 
 bool ParseCount(const char* text, u64 limit, u64* out) {
@@ -154,7 +156,8 @@ int ParseOptions(int argc, char** argv, PlayOptions* o) {
       }
       o->screenWidth = static_cast<i32>(w);
       o->screenHeight = static_cast<i32>(h);
-      // sound: } else if (arg == "--audio") { capture the mix into a WAV file (hl::CaptureAudioToFile)
+    } else if (arg == "--audio") {  // sound:
+      o->audio = value;
     } else {
       std::fprintf(stderr, "tvn play: unknown option '%s'\n", arg.c_str());
       Usage();
@@ -272,6 +275,7 @@ int TvnPlay(int argc, char** argv) {
   }
   hl::SetMessageBoxListener(PrintBox);
   hl::CatchQuitSignals();
+  if (!o.audio.empty()) hl::CaptureAudioToFile(o.audio);  // sound:
 
   PlayInput input(std::move(events));
   Snapshot start;
@@ -311,13 +315,18 @@ int TvnPlay(int argc, char** argv) {
 
   EntryReport report;
   GameMain(entry, &report);
-  hl::FinishAudioCaptureFile();
+  // sound: the capture is written when the sound system closes the output, or here.
+  const int audioWritten = hl::FinishAudioCaptureFile();
   std::printf("stopped: %s", StopText(report.stop));
   if (report.stop == StopReason::StartFailed) std::printf(" (code %d)", report.initResult);
   std::printf(" after %llu frames, %u ms\n", static_cast<unsigned long long>(report.frames),
               static_cast<unsigned>(plat::TimeMs()));
   std::fflush(stdout);
   hl::SetMessageBoxListener(nullptr);
+  if (!o.audio.empty() && (!audioWritten || !std::filesystem::exists(o.audio, ec))) {  // sound:
+    std::fprintf(stderr, "tvn play: cannot write %s\n", o.audio.c_str());
+    return kExitError;
+  }
   switch (report.stop) {
     case StopReason::Quit:
     case StopReason::Stopped:

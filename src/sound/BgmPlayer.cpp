@@ -155,7 +155,6 @@ int BgmStream::FillHalf(int h) {
   if (ended) {
     endOffset = static_cast<i64>(h) * half + filled;
     endArmed = false;
-    return 0;
   }
   lastHalf = h;
   return 0;

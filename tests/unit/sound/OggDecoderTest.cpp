@@ -58,11 +58,10 @@ TEST(OggDecoder, WholeFilesDecodeToTheReferencePcmWithTheirHeader) {
 }
 
 TEST(OggDecoder, StereoStartsWithTheFirstLeftThenTheFirstRightSample) {
-  // Left a slow sine, right twice as fast: after a quarter period of the
-  // right one, the right side is near its peak while the left is at half.
-  PcmClip clip = ToneClip(2, 44100, 4410, 100.0, 16000.0);
-  for (size_t i = 0; i < clip.samples.size(); i += 2) clip.samples[i] = 8000;  // left constant
-  for (size_t i = 1; i < clip.samples.size(); i += 2) clip.samples[i] = -8000;  // right constant
+  // Left a constant 8000, right a constant -8000.
+  PcmClip clip = ToneClip(2, 44100, 4410);
+  for (size_t i = 0; i < clip.samples.size(); i += 2) clip.samples[i] = 8000;
+  for (size_t i = 1; i < clip.samples.size(); i += 2) clip.samples[i] = -8000;
   OggDecoder d;
   const std::vector<u8> ogg = OggOf(clip);
   ASSERT_EQ(d.DecodeMemory(ogg.data(), static_cast<u32>(ogg.size())), 1);
