@@ -17,7 +17,9 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -34,6 +36,19 @@ inline std::vector<Target>& Targets() {
   static std::vector<Target> targets;
   return targets;
 }
+
+// The common baseline: a memcpy of `bytes` (by default one 800 x 600 frame of
+// 32-bit pixels). Register it with BENCHMARK(tvnbench::BM_Memcpy)->Name(...).
+inline void BM_Memcpy(benchmark::State& state, size_t bytes = 800 * 600 * 4) {
+  std::vector<unsigned char> src(bytes, 0x5A), dst(bytes);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+inline void BM_FrameMemcpy(benchmark::State& state) { BM_Memcpy(state); }
 
 inline int AddTarget(const char* name, double maxRatio) {
   Targets().push_back({name, maxRatio});

@@ -6,7 +6,6 @@
 // Glyphs are cached per face, size and code for the life of the process, so
 // every iteration after the first measures a warm cache; "cold" measures
 // sizes that have never been used (every glyph rendered afresh).
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,6 @@
 
 namespace {
 
-constexpr size_t kFrameBytes = 800 * 600 * 4;
-
 // Three lines of 29 full-width characters: a full page.
 std::string PageText() {
   const char* lines[] = {"「おはよう。今日はいい天気ですね。散歩にでも行きましょうか」",
@@ -43,16 +40,6 @@ std::string PageText() {
 const std::string& FaceName() {
   static const std::string face = plat::Utf8ToCp932("ＭＳ ゴシック");
   return face;
-}
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<u8> src(kFrameBytes, 0x5A), dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
 void BM_LayoutPage(benchmark::State& state) {
@@ -153,7 +140,7 @@ void BM_DrawTyping(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameMemcpy)->Name("FrameMemcpy");
+BENCHMARK(tvnbench::BM_FrameMemcpy)->Name("FrameMemcpy");
 BENCHMARK(BM_LayoutPage)->Name("LayoutPage/warm");
 BENCHMARK(BM_LayoutPageCold)->Name("LayoutPage/cold")->Iterations(30);
 BENCHMARK(BM_ComposePage)->Name("ComposePage");
