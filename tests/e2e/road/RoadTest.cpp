@@ -153,4 +153,181 @@ TEST_F(Road, AutoPlayAdvancesAtTheDeadlineOfTheTextLength) {
   EXPECT_EQ(Flags(idle), "none");
 }
 
+// The second message has no text: it adds no page, yet it has a read mark of
+// its own, which is what skipping of read text tests.
+const char* kReadStory = R"(script "init.spt"
+Message "" "読んだ"
+Calc L[0] = 1
+Message "" ""
+Calc L[1] = 1
+Message "" "三つ目"
+Calc L[2] = 1
+Wait 0 0
+Calc L[3] = 1
+Quit
+)";
+
+TEST_F(Road, SkippingReadTextStopsAtTheFirstUnreadMessage) {
+  config_.textSpeed = 0;
+  struct Case {
+    const char* name;
+    const char* firstRead;  // input of the first play, which reads the story so far
+    i32 skipMode;
+    const char* skip;  // input of the second play
+    const char* flags;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"nothing read: the first message stops it", "", 0, "0 key F2", "none", "2 Text"},
+      {"the first message read", "100 click 400 300", 0, "0 key F2", "[0]=1", "2 Text"},
+      {"two read, Ctrl held", "100 click 400 300; 200 click 400 300", 0, "0 keydown Control", "[0]=1 [1]=1",
+       "2 Text"},
+      {"all three read", "100 click 400 300; 200 click 400 300; 300 click 400 300", 0, "0 key F3",
+       "[0]=1 [1]=1 [2]=1 [3]=1", "?"},
+      {"skipping everything ignores the marks", "", 1, "0 key F2", "[0]=1 [1]=1 [2]=1 [3]=1", "?"},
+  };
+  for (const Case& c : cases) {
+    folder_ = std::make_unique<TempGameFolder>();
+    config_.skipMode = 0;
+    WriteGame(kReadStory);
+    ToolResult reading = Play(30, c.firstRead);
+    ASSERT_EQ(reading.exitCode, 0) << reading.out << reading.err;
+    config_.skipMode = c.skipMode;
+    WriteConfig();
+    ToolResult r = Play(60, c.skip);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Flags(r), c.flags) << c.name << "\n" << r.out;
+    if (std::string(c.state) != "?") EXPECT_EQ(State(r), c.state) << c.name;
+    else EXPECT_EQ(Field(r, "stopped:").rfind("quit", 0), 0u) << c.name << ": skipped through to Quit";
+  }
+}
+
+TEST_F(Road, TheSkipLockRefusesSkippingButNotAutoPlay) {
+  // The mode flags are saved into L[0] (a 0 shows as no change) once Space,
+  // which leaves them alone, ends the click wait; L[1] tells that it got there.
+  struct Case {
+    const char* lock;
+    const char* input;
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"System 7", "50 key F2", "[1]=1"},
+      {"System 7", "50 key F3", "[1]=1"},
+      {"System 7", "50 key F1", "[0]=8 [1]=1"},
+      {"System 7", "50 menu 40022", "[1]=1"},
+      {"System 7", "50 menu 40021", "[0]=8 [1]=1"},
+      {"System 7", "50 key F1; 60 key Return", "[0]=8 [1]=1"},  // Enter leaves the flags alone while locked
+      {"System 6", "50 key F2", "[0]=2 [1]=1"},
+      {"System 6", "50 key F1", "[0]=8 [1]=1"},
+      {"System 6", "50 key F1; 60 key Return", "[1]=1"},
+  };
+  for (const Case& c : cases) {
+    WriteGame(std::string("script \"init.spt\"\nSystem 7\n") + c.lock +
+              "\nWait 0 0\nWait 0 0\nSaveModeFlags 0\nCalc L[1] = 1\nQuit\n");
+    // The first click wait ends with Return or Space after the keys under test;
+    // the second with Space.
+    ToolResult r = Play(40, std::string(c.input) + "; 100 key space; 150 key space");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Flags(r), c.flags) << c.lock << ": " << c.input << "\n" << r.out;
+  }
+}
+
+TEST_F(Road, AutoPlayWaitsForTheVoiceOnlyWhenOneCanPlay) {
+  // A 3 s voice against the 2 s deadline of a short text.
+  WriteVoice(3000);
+  config_.textSpeed = 0;
+  config_.autoSpeed = 0;
+  struct Case {
+    const char* name;
+    const char* message;
+    bool waitsForVoice;
+  };
+  const Case cases[] = {
+      {"a voice of slot 1", "Message \"\" \"声\" voice=0 slot=1", true},
+      {"no voice", "Message \"\" \"声\"", false},
+      {"a slot past the 20 characters plays nothing", "Message \"\" \"声\" voice=0 slot=20", false},
+      {"a negative slot plays nothing", "Message \"\" \"声\" voice=0 slot=-1", false},
+      {"a voice that is not in the archive keeps the text's deadline", "Message \"\" \"声\" voice=5 slot=1",
+       false},
+  };
+  for (const Case& c : cases) {
+    WriteGame(std::string("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\n") + c.message +
+              "\nCalc L[0] = 1\nWait 0 0\n");
+    // The text's deadline: 16 + 2000 ms, passed in frame 126.
+    ToolResult early = Play(100, "0 key F1");
+    ToolResult deadline = Play(128, "0 key F1");
+    ToolResult late = Play(215, "0 key F1");
+    EXPECT_EQ(Flags(early), "none") << c.name << "\n" << early.out << early.err;
+    EXPECT_EQ(Flags(deadline), c.waitsForVoice ? "none" : "[0]=1") << c.name;
+    EXPECT_EQ(Flags(late), "[0]=1") << c.name;
+  }
+  // With voices switched off the voice of slot 1 does not hold auto play either.
+  config_.voiceOn = 0;
+  WriteGame("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\nMessage \"\" \"声\" voice=0 slot=1\n"
+            "Calc L[0] = 1\nWait 0 0\n");
+  EXPECT_EQ(Flags(Play(128, "0 key F1")), "[0]=1");
+}
+
+TEST_F(Road, WaitsEndByClickOrDeadlineAndTheLockKeepsTheTimedOne) {
+  struct Case {
+    const char* lock;
+    const char* input;
+    int frames;
+    const char* flags;
+  };
+  const Case cases[] = {
+      // The wait starts in frame 1 and ends once the clock is past 16 + 1000 ms.
+      {"System 6", "", 63, "none"},
+      {"System 6", "", 65, "[0]=1"},
+      {"System 6", "100 click 400 300", 20, "[0]=1"},
+      {"System 6", "100 key Control", 20, "[0]=1"},
+      {"System 7", "100 click 400 300", 20, "none"},
+      {"System 7", "100 click 400 300", 65, "[0]=1"},
+  };
+  for (const Case& c : cases) {
+    WriteGame(std::string("script \"init.spt\"\n") + c.lock + "\nWait 1 1000\nCalc L[0] = 1\nWait 0 0\n");
+    ToolResult r = Play(c.frames, c.input);
+    EXPECT_EQ(Flags(r), c.flags) << c.lock << " '" << c.input << "' " << c.frames << "\n" << r.out;
+  }
+}
+
+TEST_F(Road, TheFullScreenMenuBarShowsAtTheTopEdge) {
+  // Scaled full screen on 1920 x 1080: the frame is scaled by 1.8 and starts
+  // 240 pixels from the left; frame row 9 is screen row 17, row 10 starts at 18.
+  folder_->Write("setting.ini", std::vector<u8>{'[', 'A', 'S', 'P', 'E', 'C', 'T', ']', '\n', 'E', 'N', 'A', 'B',
+                                                'L', 'E', '=', '1', '\n'});
+  config_.screenMode = 1;
+  WriteGame("script \"init.spt\"\nWait 0 0\n");
+  ToolResult r = Play(12, "2f menu 40010; 3f move 900 17; 4f menu 40010; 6f move 900 18; 7f menu 40010");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("('2f menu 40010'): menu 40010 cannot be chosen"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("('4f menu 40010')"), std::string::npos) << "the bar shows near the top\n" << r.out;
+  EXPECT_NE(r.out.find("Ver1.00"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("('7f menu 40010'): menu 40010 cannot be chosen"), std::string::npos) << "and goes again\n"
+                                                                                           << r.out;
+}
+
+TEST_F(Road, FlagIndicesOutsideTheFlagsFailTheScript) {
+  struct Case {
+    const char* name;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"Select into flag 256", "raw 14 00000000 00010000 04000000 615c3062"},
+      {"Select into flag -1", "raw 14 00000000 ffffffff 04000000 615c3062"},
+      {"SelectImage into flag 256", "raw 15 00010000 00000000 01000000 00000000 61"},
+      {"GetSetting into flag 300", "GetSetting 1 300"},
+      {"GetSetting into flag -5", "raw 27 01000000 fbffffff"},
+  };
+  for (const Case& c : cases) {
+    WriteGame(std::string("script \"init.spt\"\nCalc L[0] = 1\n") + c.command + "\nCalc L[1] = 1\nWait 0 0\n");
+    ToolResult r = Play(10);
+    EXPECT_EQ(r.exitCode, 3) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("  | MAIN:Script read error\n  | MainFlag[0]\n  | \n  | Script[init.spt]\n  | Position[1]\n"),
+              std::string::npos)
+        << c.name << "\n" << r.out;
+    EXPECT_EQ(Flags(r), "[0]=1") << c.name;
+  }
+}
+
 }  // namespace
