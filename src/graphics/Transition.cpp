@@ -13,6 +13,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/TransitionCommon.h"
+#include "graphics/TransitionKernels.h"
 
 namespace {
 
@@ -112,17 +113,9 @@ int StepCrossfade(Graphics& g) {
   const i32 now = Now();
   const double t = Progress(g.transitionStart, g.transitionEnd, now);
   const u32 level = static_cast<u32>(std::min(TruncClamped(t * 255), 255));
-  const u32 keep = 255 - level;
-  // Byte by byte over all four bytes of each pixel (the X byte follows the
-  // same blend); each product sum fits in 16 bits, so the loop vectorises.
-  const size_t n = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height * 4;
-  const u8* prev = reinterpret_cast<const u8*>(g.previousFrame.bits);
-  const u8* next = reinterpret_cast<const u8*>(g.backBuffer.bits);
-  u8* work = reinterpret_cast<u8*>(g.workFrame.bits);
-  const u16 l16 = static_cast<u16>(level);
-  const u16 k16 = static_cast<u16>(keep);
-  for (size_t i = 0; i < n; ++i)
-    work[i] = static_cast<u8>(static_cast<u16>(prev[i] * k16 + next[i] * l16) >> 8);
+  const size_t bytes = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height * 4;
+  transition::CrossfadeBytes(reinterpret_cast<u8*>(g.workFrame.bits), reinterpret_cast<const u8*>(g.previousFrame.bits),
+                             reinterpret_cast<const u8*>(g.backBuffer.bits), bytes, level);
   if (!PresentWhole(g, &g.workFrame)) return 2;
   if (Ended(g.transitionStart, g.transitionEnd, now)) return FinishEffect(g);
   return 1;
@@ -192,19 +185,15 @@ int StepRuleWipe(Graphics& g) {
   if (!RuleMaskCovers(g)) return EndRuleWithoutMask(g);
   const i32 now = Now();
   const i64 level = TruncClamped(Progress(g.transitionStart, g.transitionEnd, now) * 255);
-  if (!CopyWhole(g.previousFrame, &g.workFrame)) return 2;
-  // mask + level >= 255, i.e. mask >= 255 - level.
+  // Pixels whose mask + level >= 255 show the new scene, the rest the old
+  // one (previousFrame and backBuffer are read in one pass).
   const i64 threshold = 255 - level;
   const size_t n = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height;
-  const u8* mask = g.ruleMask.get();
-  const u32* next = g.backBuffer.bits;
-  u32* work = g.workFrame.bits;
-  if (threshold <= 0) {
-    std::memcpy(work, next, n * 4);
-  } else if (threshold <= 255) {
-    const u8 th = static_cast<u8>(threshold);
-    for (size_t i = 0; i < n; ++i) work[i] = mask[i] >= th ? next[i] : work[i];
-  }
+  if (threshold <= 0)
+    std::memcpy(g.workFrame.bits, g.backBuffer.bits, n * 4);
+  else
+    transition::RuleSelectPixels(g.workFrame.bits, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n,
+                                 static_cast<u8>(threshold));
   if (!PresentWhole(g, &g.workFrame)) return 2;
   return EndRule(g, now);
 }
@@ -215,19 +204,7 @@ int StepRuleFade(Graphics& g) {
   const i32 now = Now();
   const i32 c = std::clamp(TruncClamped(511 * Progress(g.transitionStart, g.transitionEnd, now)) - 255, -255, 510);
   const size_t n = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height;
-  const u8* mask = g.ruleMask.get();
-  const u8* prev = reinterpret_cast<const u8*>(g.previousFrame.bits);
-  const u8* next = reinterpret_cast<const u8*>(g.backBuffer.bits);
-  u8* work = reinterpret_cast<u8*>(g.workFrame.bits);
-  for (size_t i = 0; i < n; ++i) {
-    const u16 m = static_cast<u16>(std::clamp(mask[i] + c, 0, 255));
-    const u16 k = static_cast<u16>(255 - m);
-    for (size_t b = 0; b < 3; ++b) {
-      const size_t j = i * 4 + b;
-      work[j] = static_cast<u8>(static_cast<u16>(next[j] * m + prev[j] * k) >> 8);
-    }
-    work[i * 4 + 3] = next[i * 4 + 3];
-  }
+  transition::RuleFadePixels(g.workFrame.bits, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n, c);
   if (!PresentWhole(g, &g.workFrame)) return 2;
   return EndRule(g, now);
 }

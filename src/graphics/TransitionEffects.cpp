@@ -57,6 +57,7 @@ int Graphics::TransitionScatterLeft(i32 now) {
   Distances(*this, SlideScale(*this, now), s);
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
+  u32 sink = 0;
   u32 k = 0;
   for (i32 y = 0; y < h; ++y) {
     const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
@@ -66,7 +67,9 @@ int Graphics::TransitionScatterLeft(i32 now) {
       if (prev[x] == next[x]) continue;
       const i32 d = s[k];
       k = (k + 1) & 255;
-      if (d >= 0 && d < x) work[x - d] = prev[x];
+      // Branch-free: a pixel that leaves the frame is written to a sink.
+      u32* to = d >= 0 && d < x ? work + (x - d) : &sink;
+      *to = prev[x];
     }
   }
   return Finish(*this);
@@ -78,6 +81,7 @@ int Graphics::TransitionDripDown(i32 now) {
   Distances(*this, SlideScale(*this, now), d);
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
+  u32 sink = 0;
   u32 k = 0;
   for (i32 y = 0; y < h; ++y) {
     const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
@@ -88,7 +92,8 @@ int Graphics::TransitionDripDown(i32 now) {
       // the row stays inside 0 <= Y < h.
       const i64 target = static_cast<i64>(y) + std::max(d[k], 0);
       k = (k + 1) & 255;
-      if (target < h) workFrame.bits[static_cast<size_t>(target) * w + x] = prev[x];
+      u32* to = target < h ? workFrame.bits + static_cast<size_t>(target) * w + x : &sink;
+      *to = prev[x];
     }
   }
   return Finish(*this);
@@ -124,26 +129,36 @@ int Graphics::TransitionExplode(i32 now) {
   }
   i32 d[kRandomFactorCount];
   Distances(*this, dist, d);
-  i32 angle[32];
-  for (int j = 0; j < 32; ++j) angle[j] = static_cast<i32>(j * 11.25);
+  // Distance and angle depend only on the counter, so each of the 256
+  // displacements is computed once per step.
+  i32 offsetX[kRandomFactorCount];
+  i32 offsetY[kRandomFactorCount];
+  for (int k = 0; k < kRandomFactorCount; ++k) {
+    const i32 angle = static_cast<i32>((k & 31) * 11.25);
+    const double r = d[k];
+    offsetX[k] = TruncClamped(r * static_cast<double>(sineTable[angle + 90]));
+    offsetY[k] = TruncClamped(r * static_cast<double>(sineTable[angle]));
+  }
   const u32 keep = 255 - level;
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
+  u32 sink = 0;
   u32 k = 0;
   for (i32 y = 0; y < h; y += 2) {
     const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
     const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
     for (i32 x = 0; x < w; ++x) {
       if (prev[x] == next[x]) continue;
-      const double r = d[k];
-      const i32 a = angle[k & 31];
+      const i64 tx = static_cast<i64>(x) + offsetX[k];
+      const i64 ty = static_cast<i64>(y) + offsetY[k];
       k = (k + 1) & 255;
-      const i64 tx = static_cast<i64>(x) + TruncClamped(r * static_cast<double>(sineTable[a + 90]));
-      const i64 ty = static_cast<i64>(y) + TruncClamped(r * static_cast<double>(sineTable[a]));
-      if (tx < 0 || tx >= w || ty < 0 || ty >= h) continue;
-      u8* out = reinterpret_cast<u8*>(workFrame.bits + static_cast<size_t>(ty) * w + static_cast<size_t>(tx));
-      const u8* in = reinterpret_cast<const u8*>(prev + x);
-      for (int b = 0; b < 3; ++b) out[b] = static_cast<u8>((in[b] * keep + out[b] * level) >> 8);
+      const bool inside = tx >= 0 && tx < w && ty >= 0 && ty < h;
+      u32* to = inside ? workFrame.bits + static_cast<size_t>(ty) * w + static_cast<size_t>(tx) : &sink;
+      const u32 p = prev[x], o = *to;
+      // B and R together, then G; the X byte stays.
+      const u32 rb = (((p & 0xFF00FFu) * keep + (o & 0xFF00FFu) * level) >> 8) & 0xFF00FFu;
+      const u32 gg = (((p & 0xFF00u) * keep + (o & 0xFF00u) * level) >> 8) & 0xFF00u;
+      *to = rb | gg | (o & 0xFF000000u);
     }
   }
   return Finish(*this);
