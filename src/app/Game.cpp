@@ -104,6 +104,9 @@ int Game::Restart() {
   graphics.ClearFrames();
   graphics.FreeBackground();
   graphics.FreeAllSprites();
+  // The message window lets go of its pictures before the list goes, so that
+  // a restart failing below leaves it without pictures rather than with freed ones.
+  messageWindow.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   sound.StopBgm();  // sound: (bounded wait on the music mutex)

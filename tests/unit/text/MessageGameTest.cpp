@@ -96,6 +96,20 @@ TEST_F(MessageGame, StartUpRestartAndShutdown) {
   EXPECT_EQ(w.graphics, nullptr);
 }
 
+TEST_F(MessageGame, ARestartThatFailsLeavesTheWindowWithoutPictures) {
+  ASSERT_EQ(Start(), kInitOk);
+  ASSERT_EQ(Show("one", 0, 10), 1);
+  // The system pictures lose the frame: the restart stops before the
+  // message window starts again.
+  ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak"), {0}), 1);
+  EXPECT_EQ(game.Restart(), 0);
+  MessageWindow& w = game.messageWindow;
+  EXPECT_EQ(w.composition, nullptr);
+  EXPECT_EQ(w.page, nullptr);
+  EXPECT_EQ(w.DrawTyping(), 0);
+  EXPECT_EQ(w.Redraw(), 0);
+}
+
 TEST_F(MessageGame, StartUpFailsWithoutTheIconStripOrTheGlyphSheet) {
   for (u32 missing : {2u, 10u}) {
     TearDown();
