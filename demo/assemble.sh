@@ -7,7 +7,7 @@ tvn=$1 art_tool=$2 src=$3 out=$4
 art="$out/../demo-art"
 
 "$art_tool" "$art"
-mkdir -p "$out/image" "$out/sound" "$out/save"
+mkdir -p "$out/image" "$out/sound" "$out/voice" "$out/bgm" "$out/save"
 
 # Slots 0..N of a folder of NN.png files; a missing number is an empty slot.
 slots() {
@@ -27,5 +27,10 @@ mapfile -t sys < <(slots "$art/sys" 10)
 
 # The eight system sounds that start-up loads.
 "$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav
+
+"$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav
+"$tvn" pak create "$out/sound/se.pak" --kind sound "$art"/se/*.wav
+"$tvn" pak create "$out/voice/demo.pak" --kind sound "$art"/voice/*.wav
+cp "$art"/bgm/*.ogg "$out/bgm/"
 
 "$tvn" script compile "$src"/scripts/*.txt -o "$out/tvn_spt.dat" --read-marks "$out/tvn_red.dat"

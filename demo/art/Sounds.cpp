@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OggEncode.h"
 #include "platform/Files.h"
 #include "platform/Types.h"
 
@@ -24,23 +25,31 @@ struct Clip {
   size_t Frames() const { return samples.size() / channels; }
 };
 
-void Put16(std::vector<u8>& out, u32 v) { out.push_back(u8(v)), out.push_back(u8(v >> 8)); }
-void Put32(std::vector<u8>& out, u32 v) { Put16(out, v & 0xFFFF), Put16(out, v >> 16); }
+// 16-bit PCM of a clip, at the demo's rate.
+PcmClip ToPcm(const Clip& clip) {
+  PcmClip pcm;
+  pcm.channels = u16(clip.channels);
+  pcm.rate = kRate;
+  pcm.samples.reserve(clip.samples.size());
+  for (float s : clip.samples) pcm.samples.push_back(i16(std::lround(std::clamp(s, -1.0f, 1.0f) * 32000)));
+  return pcm;
+}
 
-bool WriteWav(const fs::path& path, const Clip& clip) {
-  std::vector<u8> out;
-  const u32 dataBytes = u32(clip.samples.size() * 2);
-  for (char c : std::string("RIFF")) out.push_back(u8(c));
-  Put32(out, 36 + dataBytes);
-  for (char c : std::string("WAVEfmt ")) out.push_back(u8(c));
-  Put32(out, 16), Put16(out, 1), Put16(out, u32(clip.channels)), Put32(out, kRate);
-  Put32(out, u32(kRate * clip.channels * 2)), Put16(out, u32(clip.channels * 2)), Put16(out, 16);
-  for (char c : std::string("data")) out.push_back(u8(c));
-  Put32(out, dataBytes);
-  for (float s : clip.samples) Put16(out, u32(u16(i16(std::lround(std::clamp(s, -1.0f, 1.0f) * 32000)))));
-  if (plat::WriteHostFileAtomic(path.string(), out.data(), out.size())) return true;
+bool WriteFile(const fs::path& path, const std::vector<u8>& bytes) {
+  if (plat::WriteHostFileAtomic(path.string(), bytes.data(), bytes.size())) return true;
   std::fprintf(stderr, "demo_art: cannot write %s\n", path.string().c_str());
   return false;
+}
+
+bool WriteWav(const fs::path& path, const Clip& clip) { return WriteFile(path, BuildWav(ToPcm(clip))); }
+
+bool WriteOgg(const fs::path& path, const Clip& clip) {
+  std::vector<u8> ogg;
+  if (!EncodeOggVorbis(ToPcm(clip), &ogg, 0.3f)) {
+    std::fprintf(stderr, "demo_art: cannot encode %s\n", path.string().c_str());
+    return false;
+  }
+  return WriteFile(path, ogg);
 }
 
 // A struck tone: partials 1, 2 and 3 with an exponential decay.
@@ -162,11 +171,11 @@ bool WriteSounds(const fs::path& out) {
     ok &= WriteWav(out / name, Murmur(pitches[i], 1.4 + 0.2 * (i % 3), u32(i + 1)));
   }
   // C - Am - F - G and a slower night theme.
-  ok &= WriteWav(out / "bgm/00.wav", Music({{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6},
+  ok &= WriteOgg(out / "bgm/demo00.ogg", Music({{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6},
                                             {196.0, 246.9, 293.7}, {261.6, 329.6, 392.0}, {220.0, 261.6, 329.6},
                                             {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}},
                                            96, 0.8));
-  ok &= WriteWav(out / "bgm/01.wav", Music({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7},
+  ok &= WriteOgg(out / "bgm/demo01.ogg", Music({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7},
                                             {164.8, 207.7, 246.9}},
                                            70, 0.7));
   return ok;

@@ -1,8 +1,9 @@
-// The demo's synthesized sounds, written as 16-bit PCM WAV files:
+// The demo's synthesized sounds, as 16-bit PCM WAV files for `tvn pak` and
+// the music as Ogg Vorbis files:
 //   OUTDIR/sse/NN.wav    the eight system sounds
 //   OUTDIR/se/NN.wav     sound effects
 //   OUTDIR/voice/NN.wav  voices
-//   OUTDIR/bgm/NN.wav    music loops
+//   OUTDIR/bgm/demoNN.ogg  music loops
 #pragma once
 #include <filesystem>
 
