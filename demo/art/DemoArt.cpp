@@ -161,7 +161,6 @@ Canvas Rule(F level) {
 Canvas MessageFrame(Rgba body, Rgba line) {
   Canvas c(kW, 162);
   c.RoundRect(6, 6, 794, 158, 14, body, 3, line);
-  c.RoundRect(18, 0, 200, 30, 8, {line.r, line.g, line.b, 230});
   return c;
 }
 
