@@ -86,7 +86,7 @@ Canvas Night() {
     c.Disc(x, y, r, {255, 255, 230, u8(120 + rnd.Unit() * 135)});
   }
   c.Disc(180, 130, 46, {250, 246, 220});
-  c.Disc(200, 118, 42, {16, 22, 60});  // the crescent's shadow
+  c.Disc(200, 118, 42, {11, 16, 50});  // the crescent's shadow, the colour of the sky there
   Hills(c, 500, 25, 2.4, {10, 14, 30});
   return c;
 }
