@@ -48,7 +48,7 @@ void Hills(Canvas& c, i32 base, double amplitude, double phase, Rgba colour) {
 
 Canvas Dusk() {
   Canvas c(kW, kH, {0, 0, 0, 255});
-  c.VerticalGradient(0, 420, {58, 40, 110}, {250, 150, 90});
+  c.VerticalGradient(0, 520, {58, 40, 110}, {250, 150, 90});
   c.Disc(560, 380, 70, {255, 220, 150});
   c.Disc(560, 380, 110, {255, 200, 120, 50});
   Hills(c, 430, 40, 0.3, {90, 50, 80});

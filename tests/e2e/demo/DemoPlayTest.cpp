@@ -1,0 +1,57 @@
+// The demo game built into build/demo, played headless through `tvn play`:
+// it runs without an error box, and its pictures change as the story goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunTool.h"
+#include "platform/Png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DemoDir() { return (fs::path(TVN_EXE).parent_path() / "demo").string(); }
+
+std::vector<u8> Shot(const std::string& path) {
+  i32 w = 0, h = 0;
+  bool alpha = false;
+  std::vector<u8> rgba;
+  std::string error;
+  EXPECT_EQ(plat::ReadPngRgba(path, &w, &h, &rgba, &alpha, &error), 1) << path << ": " << error;
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  return rgba;
+}
+
+TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
+  ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
+  const fs::path shots = fs::temp_directory_path() / ("tvn-demo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(shots);
+  // The game writes its settings and read marks into its folder: play a copy,
+  // so that the built folder stays as it was built.
+  const fs::path game = shots / "game";
+  fs::copy(DemoDir(), game, fs::copy_options::recursive);
+  // A reader who clicks every 40 frames (about twice a second).
+  std::string input;
+  for (int f = 40; f < 3000; f += 40) input += std::to_string(f) + "f click 400 300;";
+  std::string args = "play --frames 3000 --input '" + input + "'";
+  const int frames[] = {100, 600, 1200, 1800, 2400, 2990};
+  for (int f : frames) args += " --shot " + std::to_string(f) + ":" + (shots / (std::to_string(f) + ".png")).string();
+  const ToolResult r = RunTvn(game.string(), args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("script: "), std::string::npos) << r.out;
+  // Consecutive shots differ: the tour moves on.
+  std::vector<u8> previous;
+  for (int f : frames) {
+    std::vector<u8> now = Shot((shots / (std::to_string(f) + ".png")).string());
+    if (!previous.empty()) EXPECT_TRUE(now != previous) << "frame " << f << " shows what the shot before it showed";
+    previous = std::move(now);
+  }
+  fs::remove_all(shots);
+}
+
+}  // namespace
