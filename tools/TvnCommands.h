@@ -4,3 +4,4 @@
 int TvnPak(int argc, char** argv);
 int TvnScript(int argc, char** argv);
 int TvnPlay(int argc, char** argv);
+int TvnIcd(int argc, char** argv);

@@ -11,7 +11,8 @@ void Usage() {
                "usage: tvn <command> ...\n"
                "  tvn pak create|list|extract ...     picture, sound, script and read-text archives\n"
                "  tvn script compile|decompile ...    script text <-> script archive\n"
-               "  tvn play [--dir D] [--frames N] ... run a game folder headless\n");
+               "  tvn play [--dir D] [--frames N] ... run a game folder headless\n"
+               "  tvn icd compile|dump ...            picture-choice layout files\n");
 }
 
 }  // namespace
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(cmd, "pak") == 0) return TvnPak(argc - 2, argv + 2);
   if (std::strcmp(cmd, "script") == 0) return TvnScript(argc - 2, argv + 2);
   if (std::strcmp(cmd, "play") == 0) return TvnPlay(argc - 2, argv + 2);
+  if (std::strcmp(cmd, "icd") == 0) return TvnIcd(argc - 2, argv + 2);
   if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0) {
     Usage();
     return 0;
