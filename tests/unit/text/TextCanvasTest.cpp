@@ -1,7 +1,9 @@
 // Layout and rasterizing rules of the text canvas, on a font of boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -420,3 +422,70 @@ TEST(TextCanvasLife, CreateReleaseAndFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Extent of the nonzero pixels of the map inside [x0, x1) x [0, height) and
+// the count of full ones.
+struct Ink {
+  i32 left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+  int full = 0;
+};
+Ink InkOf(const TextCanvas& c, i32 x0, i32 x1) {
+  Ink ink;
+  for (i32 y = 0; y < c.height; ++y)
+    for (i32 x = x0; x < x1; ++x) {
+      u8 v = c.CoverageAt(x, y);
+      if (!v) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+      ink.full += v == 15;
+    }
+  return ink;
+}
+
+}  // namespace
+
+// Strokes of known shape in the installed Gothic face at the message window's
+// 26-pixel cells: a horizontal bar across the middle, a square ring, and a
+// vertical bar down the middle of its cell, each centred in its own cell.
+TEST(TextRasterize, RealGlyphStrokesLandWhereTheirShapesSay) {
+  TextCanvas canvas;
+  std::string face = Sjis("ＭＳ ゴシック");
+  FontSpec spec{face.c_str(), 26, 32};
+  ASSERT_EQ(canvas.Create(nullptr, 120, 30, &spec), 1);
+  ASSERT_EQ(canvas.Layout(Sjis("一口｜").c_str()), 1);
+
+  const Ink one = InkOf(canvas, 0, 26);  // 一
+  EXPECT_LE(one.bottom - one.top, 2) << "a bar two or three rows thick";
+  EXPECT_GE(one.top, 8);
+  EXPECT_LE(one.bottom, 14);
+  EXPECT_LE(one.left, 5);
+  EXPECT_GE(one.right, 20);
+  EXPECT_LE(std::abs(one.left - (25 - one.right)), 2) << "centred";
+  EXPECT_GE(one.full, 2 * 16);
+
+  const Ink ring = InkOf(canvas, 26, 52);  // 口
+  EXPECT_GE(ring.bottom - ring.top, 12);
+  EXPECT_GE(ring.right - ring.left, 12);
+  EXPECT_LE(std::abs((ring.left - 26) - (51 - ring.right)), 2) << "centred";
+  int inside = 0;
+  for (i32 y = ring.top + 3; y <= ring.bottom - 3; ++y)
+    for (i32 x = ring.left + 3; x <= ring.right - 3; ++x) inside += canvas.CoverageAt(x, y);
+  EXPECT_EQ(inside, 0) << "the ring is hollow";
+  int topEdge = 0, leftEdge = 0;
+  for (i32 x = ring.left; x <= ring.right; ++x) topEdge += canvas.CoverageAt(x, ring.top) == 15;
+  for (i32 y = ring.top; y <= ring.bottom; ++y)
+    leftEdge += canvas.CoverageAt(ring.left, y) == 15 || canvas.CoverageAt(ring.left + 1, y) == 15;
+  EXPECT_GE(topEdge, 12);
+  EXPECT_GE(leftEdge, 12);
+
+  const Ink bar = InkOf(canvas, 52, 78);  // ｜
+  EXPECT_LE(bar.right - bar.left, 2) << "a bar two or three columns wide";
+  EXPECT_NEAR((bar.left + bar.right) / 2.0, 52 + 12.5, 1.5) << "down the middle of its cell";
+  EXPECT_LE(bar.top, 2);
+  EXPECT_GE(bar.bottom, 21);
+  EXPECT_LE(bar.bottom, 25) << "inside the cell";
+}
