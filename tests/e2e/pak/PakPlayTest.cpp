@@ -248,4 +248,56 @@ TEST_F(PakPlay, SpriteAlphaThroughBothKinds) {
   }
 }
 
+// Every effect a script can ask for, played from archives made by the tool:
+// half-way the frame is neither scene, and every effect ends on the exact
+// new background.
+TEST_F(PakPlay, EveryEffectEndsOnTheNewScene) {
+  // Coded backgrounds, so that a moved pixel shows.
+  WritePng("old.png", kW, kH, false, [](i32 x, i32 y, u8* p) {
+    p[0] = static_cast<u8>(x);
+    p[1] = static_cast<u8>(y);
+    p[2] = 40;
+  });
+  WritePng("new.png", kW, kH, false, [](i32 x, i32 y, u8* p) {
+    p[0] = 250;
+    p[1] = static_cast<u8>(x + y);
+    p[2] = static_cast<u8>(y);
+  });
+  Pak("create image/bg.pak --kind lzss old.png new.png");
+  const ToolResult extracted = Tvn("pak extract image/bg.pak 1 new-back.png");
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  const Shot want = ReadShot("new-back.png");
+  const Shot old = ReadShot("old.png");
+
+  const struct {
+    const char* name;
+    const char* change;  // the script line that shows the new background
+  } cases[] = {
+      {"crossfade", "LoadBackground \"image\\bg.pak\" 1 type=2 param=800"},
+      {"blind wipe", "LoadBackground \"image\\bg.pak\" 1 type=3 param=800"},
+      {"shake", "LoadBackground \"image\\bg.pak\" 1 type=4"},
+      {"scatter left", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 0 800"},
+      {"wave", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 1 800"},
+      {"explode", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 2 800"},
+      {"drip down", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 3 800"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(std::string("LoadBackground \"image\\bg.pak\" 0 type=1\n") + c.change + "\nWait 1 5000\n", 80,
+         {"8:mid.png", "75:end.png"});
+    const Shot mid = ReadShot("mid.png");
+    const Shot end = ReadShot("end.png");
+    size_t asOld = 0, asNew = 0, total = 0;
+    for (i32 y = 0; y < kH; y += 3)
+      for (i32 x = 0; x < kW; x += 3) {
+        ++total;
+        if (mid.At(x, y) == old.At(x, y)) ++asOld;
+        if (mid.At(x, y) == want.At(x, y)) ++asNew;
+        ASSERT_EQ(end.At(x, y), want.At(x, y)) << x << "," << y;
+      }
+    EXPECT_LT(asOld, total) << "the effect has begun";
+    EXPECT_LT(asNew, total) << "and is not over";
+  }
+}
+
 }  // namespace
