@@ -121,9 +121,12 @@ void BuildAreaAxis(i64 visibleFirst, i64 visibleEnd, i64 destStart, i64 destSize
 }
 
 // One source row filtered horizontally: four channels per visible column.
-void FilterRow(const u8* in, const AreaAxis& cols, i16* out) {
+// kTaps > 0 fixes the tap count at compile time (the loops unroll); 0 reads
+// it from the axis. Both give the same bits.
+template <int kTaps>
+void FilterRowTaps(const u8* in, const AreaAxis& cols, i16* out) {
   const size_t n = cols.start.size();
-  const i32 taps = cols.taps;
+  const i32 taps = kTaps > 0 ? kTaps : cols.taps;
   for (size_t j = 0; j < n; ++j) {
     const u8* p = in + static_cast<size_t>(cols.start[j]) * 4;
 #if defined(__SSE2__) && !defined(TVN_BITMAP_SCALAR)
@@ -152,6 +155,17 @@ void FilterRow(const u8* in, const AreaAxis& cols, i16* out) {
       out[j * 4 + c] = static_cast<i16>((sum + (1 << (kMidShift - 1))) >> kMidShift);
     }
 #endif
+  }
+}
+
+void FilterRow(const u8* in, const AreaAxis& cols, i16* out) {
+  switch (cols.taps) {
+    case 2: return FilterRowTaps<2>(in, cols, out);
+    case 3: return FilterRowTaps<3>(in, cols, out);
+    case 4: return FilterRowTaps<4>(in, cols, out);
+    case 5: return FilterRowTaps<5>(in, cols, out);
+    case 6: return FilterRowTaps<6>(in, cols, out);
+    default: return FilterRowTaps<0>(in, cols, out);
   }
 }
 
