@@ -120,8 +120,9 @@ void BM_ComposePage(benchmark::State& state) {
   }
 }
 
-// One frame of typing: the glyph's cell onto the composition, the quick bar
-// over it and the whole screen presented (every glyph's entry asks for it).
+// One frame of typing: the glyph's cell onto the composition, the quick bar's
+// composite (with or without its buttons) and the whole screen presented
+// (every glyph's entry asks for it), or only the lower part.
 void BM_DrawTyping(benchmark::State& state) {
   Window w;
   if (!w.ok) return state.SkipWithError("no message window");
@@ -130,6 +131,7 @@ void BM_DrawTyping(benchmark::State& state) {
   record.text = PageText();
   if (!w.message.ShowMessage(&record)) return state.SkipWithError("show failed");
   const bool whole = state.range(0) != 0;
+  w.quickBar.mode = state.range(1) != 0 ? QuickBarMode::Shown : QuickBarMode::Hidden;
   for (auto _ : state) {
     w.message.step = 5;
     w.message.fullRedraw = whole ? 1 : 0;
@@ -144,8 +146,9 @@ BENCHMARK(tvnbench::BM_FrameMemcpy)->Name("FrameMemcpy");
 BENCHMARK(BM_LayoutPage)->Name("LayoutPage/warm");
 BENCHMARK(BM_LayoutPageCold)->Name("LayoutPage/cold")->Iterations(30);
 BENCHMARK(BM_ComposePage)->Name("ComposePage");
-BENCHMARK(BM_DrawTyping)->Name("DrawTyping/whole")->Arg(1);
-BENCHMARK(BM_DrawTyping)->Name("DrawTyping/lower")->Arg(0);
+BENCHMARK(BM_DrawTyping)->Name("DrawTyping/whole/bar")->Args({1, 1});
+BENCHMARK(BM_DrawTyping)->Name("DrawTyping/whole/no-bar")->Args({1, 0});
+BENCHMARK(BM_DrawTyping)->Name("DrawTyping/lower/bar")->Args({0, 1});
 // A frame memcpy takes about 60 us: a whole page should compose within 2 ms
 // and a typing frame stay well under 1 ms.
 TVN_BENCH_TARGET("LayoutPage", 30.0);
