@@ -33,4 +33,9 @@ mapfile -t sys < <(slots "$art/sys" 10)
 "$tvn" pak create "$out/voice/demo.pak" --kind sound "$art"/voice/*.wav
 cp "$art"/bgm/*.ogg "$out/bgm/"
 
+# The picture choice: its sheet and its layout.
+"$tvn" pak create "$out/image/tvn_choice.pak" --kind lzss "$art"/choice/00.png
+mkdir -p "$out/layout"
+"$tvn" icd compile "$src/layout/stars.txt" -o "$out/layout/stars.icd"
+
 "$tvn" script compile "$src"/scripts/*.txt -o "$out/tvn_spt.dat" --read-marks "$out/tvn_red.dat"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Canvas.h"
+#include "ChoiceArt.h"
 #include "Sounds.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +260,6 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok = WritePictures(out) && demo::WriteSounds(out);
+  const bool ok = WritePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

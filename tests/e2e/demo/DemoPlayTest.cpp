@@ -34,9 +34,12 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
   // so that the built folder stays as it was built.
   const fs::path game = shots / "game";
   fs::copy(DemoDir(), game, fs::copy_options::recursive);
-  // A reader who clicks every 40 frames (about twice a second).
+  // A reader who clicks every 40 frames (about twice a second), and picks the
+  // first choice with the keys (the text choices lie above the click).
   std::string input;
-  for (int f = 40; f < 3000; f += 40) input += std::to_string(f) + "f click 400 300;";
+  for (int f = 40; f < 3000; f += 40)
+    input += std::to_string(f) + "f click 400 300;" + std::to_string(f + 20) + "f key Down;" + std::to_string(f + 21) +
+             "f key Return;";
   std::string args = "play --frames 3000 --input '" + input + "'";
   const int frames[] = {100, 600, 1200, 1800, 2400, 2990};
   for (int f : frames) args += " --shot " + std::to_string(f) + ":" + (shots / (std::to_string(f) + ".png")).string();

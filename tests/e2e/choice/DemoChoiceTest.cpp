@@ -1,0 +1,55 @@
+// The demo game's first choice, played through tvn play on a copy of the
+// built demo: each of its two answers reaches its own next message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RunTool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LineOf(const std::string& out, const std::string& prefix) {
+  const size_t at = out.rfind("\n" + prefix);
+  if (at == std::string::npos) return "";
+  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
+  const fs::path demo = fs::path(TVN_EXE).parent_path() / "demo";
+  ASSERT_TRUE(fs::exists(demo / "layout/stars.icd")) << "the demo game was not built";
+  // Clicks at the middle of the frame read the story up to the first choice,
+  // which lies above them; then the keys answer.
+  std::string reading;
+  for (int f = 20; f <= 1000; f += 20) reading += std::to_string(f) + "f click 400 300;";
+  struct Case {
+    const char* keys;
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"1020f key Down; 1030f key Return", "local flags changed: none"},
+      {"1020f key Down; 1025f key Down; 1030f key Return", "local flags changed: [10]=1"},
+  };
+  std::string positions[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path game = fs::temp_directory_path() / ("tvn-demo-choice-" + std::to_string(i) + "-" +
+                                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(game);
+    fs::copy(demo, game, fs::copy_options::recursive);
+    const ToolResult r =
+        RunTvn(game.string(), "play --frames 1100 --input '" + reading + cases[i].keys + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+    EXPECT_EQ(LineOf(r.out, "state:"), "state: 2 Text") << r.out;
+    EXPECT_EQ(LineOf(r.out, "script:"), "script: choices.spt") << r.out;
+    EXPECT_EQ(LineOf(r.out, "local flags changed:"), cases[i].flags) << r.out;
+    positions[i] = LineOf(r.out, "position:");
+    fs::remove_all(game);
+  }
+  EXPECT_NE(positions[0], "");
+  EXPECT_NE(positions[0], positions[1]) << "both answers stop at the same message";
+}
+
+}  // namespace
