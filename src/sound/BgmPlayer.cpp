@@ -167,7 +167,7 @@ BgmPlayer::~BgmPlayer() { StopThread(); }
 int BgmPlayer::StartThread() {
   StopThread();
   active = 1;
-  mutex_.reset(new std::timed_mutex);
+  mutex_.reset(new std::mutex);
   block = BgmCommandBlock{};
   block.stream = &bgmStream;
   block.command = static_cast<i32>(BgmCommand::Idle);
@@ -199,10 +199,22 @@ void BgmPlayer::StopThread() {
 int BgmPlayer::LockMutex() {
   if (!active || !mutex_) return 0;
   for (int attempt = 1; attempt <= kLockAttempts; ++attempt) {
-    if (mutex_->try_lock_for(std::chrono::milliseconds(lockAttemptMs))) return 1;
+    if (TryLockFor(lockAttemptMs)) return 1;
     if (attempt < kLockAttempts) WaitMs(kRetrySleepMs);
   }
   return 0;
+}
+
+// One attempt of the bounded wait. Polled with try_lock: the holder keeps the
+// mutex for one short step at a time, and a plain try_lock is what thread
+// checkers see (a timed lock is not seen by every one of them).
+bool BgmPlayer::TryLockFor(u32 ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (mutex_->try_lock()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 void BgmPlayer::ReleaseMutex() {

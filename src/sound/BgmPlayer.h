@@ -96,8 +96,9 @@ class BgmPlayer {
 
  private:
   void ThreadProc();
+  bool TryLockFor(u32 ms);
 
-  std::unique_ptr<std::timed_mutex> mutex_;
+  std::unique_ptr<std::mutex> mutex_;
   std::thread thread_;
   std::atomic<i32> alive_{0};
   std::atomic<bool> quit_{false};
