@@ -160,7 +160,7 @@ int Game::ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam) {
       if (quickBarActive) {
         const int r = quickBar.OnMouse(plat::WM_LBUTTONDOWN, lParam);
         if (r != 0) {
-          RunButtonFunction(buttons[r - 2]);
+          if (r >= 2 && r < 2 + kQuickBarButtonCount) RunButtonFunction(buttons[r - 2]);
           return 0;
         }
       }

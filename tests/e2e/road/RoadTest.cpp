@@ -282,4 +282,52 @@ TEST_F(Road, FlagIndicesOutsideTheFlagsFailTheScript) {
   }
 }
 
+// The quick bar's buttons (always shown by default) along the bottom:
+// button i spans x 20 + 128 i .. +120, y 568..600.
+std::string ClickButton(int at, int button) {
+  return std::to_string(at) + " click " + std::to_string(20 + 128 * button + 60) + " 584";
+}
+
+TEST_F(Road, QuickBarPressesRunTheirFunctionAndDoNotReachTheMessage) {
+  config_.textSpeed = 0;
+  // A fresh folder for every play: the read marks of one must not reach the next.
+  auto freshGame = [this] {
+    folder_ = std::make_unique<TempGameFolder>();
+    folder_->Write("tvn_btn.dat", {6, 7, 8, 0, 0, 0});  // auto play, skip, replay the voice, none
+    WriteVoice(600);
+    WriteGame("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\n"
+              "Message \"\" \"一\" voice=0 slot=2\nCalc L[0] = 1\nMessage \"\" \"二\"\nCalc L[1] = 1\nWait 0 0\n");
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    int frames;
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"a button of no function takes the press", ClickButton(100, 3), 30, "none"},
+      {"outside the buttons the press advances", "100 click 400 300", 30, "[0]=1"},
+      // Auto play waits for the 600 ms voice, then the 2 s deadline of the second page.
+      {"auto play", ClickButton(100, 0), 30, "none"},
+      {"auto play, after the voice", ClickButton(100, 0), 60, "[0]=1"},
+      {"auto play, after the second deadline", ClickButton(100, 0), 200, "[0]=1 [1]=1"},
+      // Skipping read text advances the page shown, then stops at the next, unread one.
+      {"skip", ClickButton(100, 1), 30, "[0]=1"},
+  };
+  for (const Case& c : cases) {
+    freshGame();
+    ToolResult r = Play(c.frames, c.input);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Flags(r), c.flags) << c.name << "\n" << r.out;
+  }
+  // The replay button plays the newest message's voice again.
+  freshGame();
+  const std::vector<i16> replayed = Hear(120, ClickButton(1000, 2));
+  const std::vector<i16> quiet = Hear(120, ClickButton(1000, 3));
+  EXPECT_GT(Loudness(replayed, 100, 500), 300) << "the voice of the message";
+  EXPECT_LT(Loudness(replayed, 700, 950), 1.0);
+  EXPECT_GT(Loudness(replayed, 1100, 1500), 300) << "and again";
+  EXPECT_LT(Loudness(quiet, 1100, 1500), 1.0);
+}
+
 }  // namespace
