@@ -49,29 +49,40 @@ void Distances(const Graphics& g, double scale, i32 out[Graphics::kRandomFactorC
     out[i] = TruncClamped(static_cast<double>(g.randomFactors[i]) * scale);
 }
 
+// Calls f(x, y, old pixel, k) for each changed pixel of every rowStep-th
+// row from the top, each row from the left; k counts the changed pixels
+// visited, modulo 256.
+template <class F>
+void ForEachChanged(const Graphics& g, i32 rowStep, F&& f) {
+  const i32 w = g.backBuffer.width;
+  const i32 h = g.backBuffer.height;
+  u32 k = 0;
+  for (i32 y = 0; y < h; y += rowStep) {
+    const u32* prev = g.previousFrame.bits + static_cast<size_t>(y) * w;
+    const u32* next = g.backBuffer.bits + static_cast<size_t>(y) * w;
+    for (i32 x = 0; x < w; ++x) {
+      if (prev[x] == next[x]) continue;
+      f(x, y, prev[x], k);
+      k = (k + 1) & 255;
+    }
+  }
+}
+
 }  // namespace
 
 int Graphics::TransitionScatterLeft(i32 now) {
   if (!Begin(*this)) return 0;
   i32 s[kRandomFactorCount];
   Distances(*this, SlideScale(*this, now), s);
+  u32* work = workFrame.bits;
   const i32 w = backBuffer.width;
-  const i32 h = backBuffer.height;
   u32 sink = 0;
-  u32 k = 0;
-  for (i32 y = 0; y < h; ++y) {
-    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
-    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
-    u32* work = workFrame.bits + static_cast<size_t>(y) * w;
-    for (i32 x = 0; x < w; ++x) {
-      if (prev[x] == next[x]) continue;
-      const i32 d = s[k];
-      k = (k + 1) & 255;
-      // Branch-free: a pixel that leaves the frame is written to a sink.
-      u32* to = d >= 0 && d < x ? work + (x - d) : &sink;
-      *to = prev[x];
-    }
-  }
+  ForEachChanged(*this, 1, [&](i32 x, i32 y, u32 pixel, u32 k) {
+    // Branch-free: a pixel that leaves the frame is written to a sink.
+    const i32 d = s[k];
+    u32* to = d >= 0 && d < x ? work + static_cast<size_t>(y) * w + (x - d) : &sink;
+    *to = pixel;
+  });
   return Finish(*this);
 }
 
@@ -79,23 +90,17 @@ int Graphics::TransitionDripDown(i32 now) {
   if (!Begin(*this)) return 0;
   i32 d[kRandomFactorCount];
   Distances(*this, SlideScale(*this, now), d);
+  u32* work = workFrame.bits;
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
   u32 sink = 0;
-  u32 k = 0;
-  for (i32 y = 0; y < h; ++y) {
-    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
-    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
-    for (i32 x = 0; x < w; ++x) {
-      if (prev[x] == next[x]) continue;
-      // Distances are never negative and held far below the i32 limit, so
-      // the row stays inside 0 <= Y < h.
-      const i64 target = static_cast<i64>(y) + std::max(d[k], 0);
-      k = (k + 1) & 255;
-      u32* to = target < h ? workFrame.bits + static_cast<size_t>(target) * w + x : &sink;
-      *to = prev[x];
-    }
-  }
+  ForEachChanged(*this, 1, [&](i32 x, i32 y, u32 pixel, u32 k) {
+    // Distances are never negative and held far below the i32 limit, so
+    // the row stays inside 0 <= Y < h.
+    const i64 target = static_cast<i64>(y) + std::max(d[k], 0);
+    u32* to = target < h ? work + static_cast<size_t>(target) * w + x : &sink;
+    *to = pixel;
+  });
   return Finish(*this);
 }
 
@@ -140,27 +145,21 @@ int Graphics::TransitionExplode(i32 now) {
     offsetY[k] = TruncClamped(r * static_cast<double>(sineTable[angle]));
   }
   const u32 keep = 255 - level;
+  u32* work = workFrame.bits;
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
   u32 sink = 0;
-  u32 k = 0;
-  for (i32 y = 0; y < h; y += 2) {
-    const u32* prev = previousFrame.bits + static_cast<size_t>(y) * w;
-    const u32* next = backBuffer.bits + static_cast<size_t>(y) * w;
-    for (i32 x = 0; x < w; ++x) {
-      if (prev[x] == next[x]) continue;
-      const i64 tx = static_cast<i64>(x) + offsetX[k];
-      const i64 ty = static_cast<i64>(y) + offsetY[k];
-      k = (k + 1) & 255;
-      const bool inside = tx >= 0 && tx < w && ty >= 0 && ty < h;
-      u32* to = inside ? workFrame.bits + static_cast<size_t>(ty) * w + static_cast<size_t>(tx) : &sink;
-      const u32 p = prev[x], o = *to;
-      // B and R together, then G; the X byte stays.
-      const u32 rb = (((p & 0xFF00FFu) * keep + (o & 0xFF00FFu) * level) >> 8) & 0xFF00FFu;
-      const u32 gg = (((p & 0xFF00u) * keep + (o & 0xFF00u) * level) >> 8) & 0xFF00u;
-      *to = rb | gg | (o & 0xFF000000u);
-    }
-  }
+  ForEachChanged(*this, 2, [&](i32 x, i32 y, u32 p, u32 k) {
+    const i64 tx = static_cast<i64>(x) + offsetX[k];
+    const i64 ty = static_cast<i64>(y) + offsetY[k];
+    const bool inside = tx >= 0 && tx < w && ty >= 0 && ty < h;
+    u32* to = inside ? work + static_cast<size_t>(ty) * w + static_cast<size_t>(tx) : &sink;
+    const u32 o = *to;
+    // B and R together, then G; the X byte stays.
+    const u32 rb = (((p & 0xFF00FFu) * keep + (o & 0xFF00FFu) * level) >> 8) & 0xFF00FFu;
+    const u32 gg = (((p & 0xFF00u) * keep + (o & 0xFF00u) * level) >> 8) & 0xFF00u;
+    *to = rb | gg | (o & 0xFF000000u);
+  });
   return Finish(*this);
 }
 
