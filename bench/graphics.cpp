@@ -8,18 +8,6 @@
 
 namespace {
 
-constexpr size_t kFrameBytes = 800 * 600 * 4;
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<u8> src(kFrameBytes, 0x5A), dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
-}
-
 void FillPattern(Surface& s, u32 seed) {
   for (i32 i = 0; i < s.width * s.height; ++i) s.bits[i] = (seed * 2654435761u + i * 40503u) & 0x00FFFFFF;
 }
@@ -61,7 +49,7 @@ void BM_ComposeScene(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameMemcpy)->Name("FrameMemcpy");
+BENCHMARK(tvnbench::BM_FrameMemcpy)->Name("FrameMemcpy");
 BENCHMARK(BM_ComposeScene)->Name("ComposeScene/masked")->Arg(1);
 BENCHMARK(BM_ComposeScene)->Name("ComposeScene/opaque")->Arg(0);
 TVN_BENCH_TARGET("ComposeScene", 10.0);
