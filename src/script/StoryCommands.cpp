@@ -110,12 +110,13 @@ float DuckedBgmVolume(const ConfigRecord& config) {
 }
 
 int Cmd_Wait(Game& game, const u8* p) {
-  const u32 mode = PayloadU32(p, 0);
-  if (mode > 1) return 0;
+  // While skipping nothing waits, whatever the mode.
   if (Skipping(game)) {
     game.state = GameState::Script;
     return 1;
   }
+  const u32 mode = PayloadU32(p, 0);
+  if (mode > 1) return 0;
   if (mode == 0) {
     game.state = GameState::ClickWait;
   } else {

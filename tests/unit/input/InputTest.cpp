@@ -358,3 +358,21 @@ TEST(TimedWait, EndsOnTimeAcrossTheClockWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimedWait, AnUnknownModeFailsUnlessSkippingPassesEveryWait) {
+  TempGameFolder folder;
+  ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 2 100\nWait 0 0\nWait 1 100\nWait 0 0\n"), "");
+  Game game;
+  ASSERT_EQ(game.StartScript("init.spt"), 1);
+  EXPECT_EQ(game.ExecuteCommand(), 0) << "mode 2 is no wait";
+  game.modeFlags = ModeFlags::SkipRead;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(game.ExecuteCommand(), 1) << i;
+    EXPECT_EQ(game.state, GameState::Script) << i;
+  }
+  EXPECT_EQ(game.ScriptPosition(), 4);
+}
+
+}  // namespace
