@@ -16,6 +16,7 @@ struct WindowNative {
   cairo_surface_t* backing = nullptr;  // what was presented
   double wheel = 0;                    // wheel movement not yet reported
   bool held[256] = {};                 // keys down, for auto-repeat
+  bool centredWithBar = false;         // centred again once the first bar came
 };
 
 // Menu hooks of the shared model.
@@ -24,6 +25,9 @@ void GtkMenuDestroyed(Menu* menu);
 void GtkMenuAttached(Window* window);
 // Puts the bar above the drawing area (window) or over its top (full screen).
 void GtkPlaceMenuBar(Window* window, bool fullScreen);
+// Moves the window to the centre of its monitor, counting the size it asks
+// for (with a bar just attached, before it was laid out again).
+void GtkCentreWindow(Window* window);
 // A GtkMenu for a popup; choosing an item stores its id in *chosen.
 GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen);
 // Forgets the widgets GtkBuildPopup made for the model (before they go).

@@ -263,6 +263,19 @@ void CentreWindow(Window* window) {
                   monitor.y + monitor.height / 2 - height / 2);
 }
 
+}  // namespace
+
+void GtkCentreWindow(Window* window) {
+  GtkWidget* top = window->native->toplevel;
+  GdkRectangle monitor = MonitorGeometry(window);
+  GtkRequisition natural;
+  gtk_widget_get_preferred_size(top, nullptr, &natural);
+  gtk_window_move(GTK_WINDOW(top), monitor.x + monitor.width / 2 - natural.width / 2,
+                  monitor.y + monitor.height / 2 - natural.height / 2);
+}
+
+namespace {
+
 void InstallHooks() {
   gWindowHooks.pump = Pump;
   gWindowHooks.menuChanged = GtkMenuChanged;

@@ -1,0 +1,194 @@
+// tovarine with the real window on a private Xvfb server: the window, its menu
+// bar and drawing area, a click reaching the game, a screenshot, the single
+// instance, and each way of closing ending in the normal shutdown.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PictureFixtures.h"
+#include "ScriptFixture.h"
+#include "XSession.h"
+#include "app/Game.h"
+#include "platform/Png.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// A click wait, then a global flag (written to its file at once), then a wait.
+const char *kScript =
+    "script \"init.spt\"\nWait 0 0\nCalc G[1] = 1\nWait 0 0\n";
+
+// Identifies one version of a file: a rewrite (a new file renamed over the
+// old) changes the inode or, when the inode number comes back, the time.
+struct FileVersion {
+  ino_t inode = 0;
+  long long mtimeNs = 0;
+  bool operator==(const FileVersion &) const = default;
+};
+
+FileVersion Version(const std::string &path) {
+  struct stat st = {};
+  if (stat(path.c_str(), &st) != 0)
+    return {};
+  return FileVersion{st.st_ino,
+                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
+                         st.st_mtim.tv_nsec};
+}
+
+u32 Word(const std::vector<u8> &b, size_t at) {
+  return b.size() < at + 4 ? 0
+                           : u32(b[at]) | u32(b[at + 1]) << 8 |
+                                 u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!HaveXvfb())
+      GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(x_.Start(kScreenWidth, kScreenHeight), 1) << "Xvfb did not start";
+    folder_.MakeFolder("image");
+    folder_.MakeFolder("save");
+    ASSERT_EQ(WritePictureArchive(
+                  folder_.Path("image/tvn_sys.pak"), 2,
+                  {CodedLzssEntry(16, 8, true), CodedLzssEntry(16, 8, true)}),
+              1);
+    ASSERT_EQ(folder_.WriteScripts(kScript), "");
+  }
+
+  // Starts the game and waits for its window.
+  unsigned long StartGame(ChildProcess *game, const std::string &log) {
+    EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(),
+                          folder_.Path(log)),
+              1);
+    unsigned long window = x_.WaitForWindow("Tovarine", 15000);
+    EXPECT_NE(window, 0u) << "no window; the game said: " << LogText(log);
+    // Start-up attaches the menu bar; the game runs shortly after.
+    int width = 0, height = 0;
+    for (int waited = 0; window && waited < 10000; waited += 50) {
+      if (x_.WindowSize(window, &width, &height) && height > 600)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return window;
+  }
+  std::string LogText(const std::string &log) {
+    std::vector<u8> b = folder_.Read(log);
+    return std::string(b.begin(), b.end());
+  }
+  // Waits until the global flag file holds flag `index` = value.
+  bool WaitForGlobalFlag(int index, i32 value, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+      std::vector<u8> file = folder_.Read("save/tvn_glb.dat");
+      if (file.size() == kGlobalFlagsFileSize &&
+          (Word(file, 8 + 4 * static_cast<size_t>(index)) ^ Word(file, 0)) ==
+              static_cast<u32>(value))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  XSession x_;
+  TempGameFolder folder_;
+};
+
+TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
+  ChildProcess game;
+  const unsigned long window = StartGame(&game, "game.log");
+  ASSERT_NE(window, 0u);
+
+  // The drawing area is 800x600 below a menu bar; the window is centred.
+  int width = 0, height = 0;
+  ASSERT_EQ(x_.WindowSize(window, &width, &height), 1);
+  EXPECT_EQ(width, 800);
+  EXPECT_GT(height, 600) << "room for the menu bar above the drawing area";
+  EXPECT_LT(height, 700);
+  const int bar = height - 600;
+  const std::string where =
+      x_.Run("xdotool getwindowgeometry " + std::to_string(window));
+  // Each half truncated on its own: 1024 / 2 - 625 / 2 = 200.
+  EXPECT_NE(
+      where.find("Position: " + std::to_string(kScreenWidth / 2 - width / 2) +
+                 "," + std::to_string(kScreenHeight / 2 - height / 2)),
+      std::string::npos)
+      << where;
+
+  // A second start while this one runs exits at once without a window.
+  ChildProcess second;
+  ASSERT_EQ(second.Start(TOVARINE_EXE, folder_.Root(), x_.Display(),
+                         folder_.Path("second.log")),
+            1);
+  EXPECT_EQ(second.Wait(10000), 0) << LogText("second.log");
+  EXPECT_EQ(x_.VisibleWindows("Tovarine").size(), 1u);
+
+  // A click in the drawing area ends the click wait: the next command sets a
+  // global flag, which reaches its file at once.
+  x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " +
+         std::to_string(bar + 300) + " click 1");
+  EXPECT_TRUE(WaitForGlobalFlag(1, 1, 10000))
+      << "the click did not reach the game";
+
+  // A screenshot: the drawing area is the black frame, the bar above is drawn.
+  int shotWidth = 0, shotHeight = 0;
+  std::vector<u32> pixels;
+  ASSERT_EQ(x_.Capture(window, &shotWidth, &shotHeight, &pixels), 1);
+  ASSERT_EQ(shotWidth, width);
+  ASSERT_EQ(shotHeight, height);
+  size_t litInArea = 0, litInBar = 0;
+  for (int y = 0; y < shotHeight; ++y)
+    for (int x = 0; x < shotWidth; ++x)
+      if (pixels[static_cast<size_t>(y) * shotWidth + x] != 0)
+        ++(y < bar ? litInBar : litInArea);
+  EXPECT_EQ(litInArea, 0u) << "nothing was drawn into the frame yet";
+  EXPECT_GT(litInBar, 0u) << "the menu bar is drawn";
+  std::vector<u32> bgrx(pixels);
+  plat::Bitmap shot{bgrx.data(), shotWidth, shotHeight};
+  EXPECT_EQ(plat::WritePngBitmap(folder_.Path("shot.png"), shot), 1);
+
+  // The close button: WM_CLOSE, the exit question (the configuration is
+  // written after it whatever the answer), then the normal shutdown.
+  const FileVersion configBefore = Version(folder_.Path("tvn_cnf.dat"));
+  const FileVersion marksBefore = Version(folder_.Path("tvn_red.dat"));
+  ASSERT_EQ(x_.RequestClose(window), 1);
+  EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+  EXPECT_FALSE(Version(folder_.Path("tvn_cnf.dat")) == configBefore)
+      << "the configuration was written after the question";
+  EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore)
+      << "the read marks were written at shutdown";
+  EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
+}
+
+TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
+  struct Case {
+    const char *name;
+    int signal; // 0: the Escape key
+  };
+  for (const Case &c :
+       {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+    SCOPED_TRACE(c.name);
+    ChildProcess game;
+    const unsigned long window = StartGame(&game, "game.log");
+    ASSERT_NE(window, 0u);
+    const FileVersion marksBefore = Version(folder_.Path("tvn_red.dat"));
+    if (c.signal) {
+      game.Signal(c.signal);
+    } else {
+      x_.Run("xdotool windowfocus --sync " + std::to_string(window));
+      x_.Run("xdotool key --clearmodifiers Escape");
+    }
+    EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+    EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore)
+        << "the read marks were written at shutdown";
+  }
+}
+
+} // namespace
