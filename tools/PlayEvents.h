@@ -15,42 +15,27 @@
 
 #include "platform/Types.h"
 
-enum class PlayAction {
-  Move,
-  Click,
-  RightClick,
-  Down,
-  Up,
-  Wheel,
-  Key,
-  KeyDown,
-  KeyUp,
-  Menu,
-  Close,
-  Signal
-};
+enum class PlayAction { Move, Click, RightClick, Down, Up, Wheel, Key, KeyDown, KeyUp, Menu, Close, Signal };
 
 struct PlayEvent {
-  bool atFrame = false; // `at` counts frames, else milliseconds
+  bool atFrame = false;  // `at` counts frames, else milliseconds
   u64 at = 0;
   PlayAction action = PlayAction::Move;
-  i32 x = 0, y = 0; // pointer actions; x is the notch count of wheel
-  u32 code = 0;     // virtual key, menu id
+  i32 x = 0, y = 0;      // pointer actions; x is the notch count of wheel
+  u32 code = 0;          // virtual key, menu id
   bool alt = false;
-  int line = 0;     // where it was written, for messages
-  std::string text; // as written, for messages
+  int line = 0;          // where it was written, for messages
+  std::string text;      // as written, for messages
 };
 
 // Parses the event text; on a bad line returns 0 with a message naming it.
-int ParsePlayEvents(const std::string &text, std::vector<PlayEvent> *out,
-                    std::string *error);
+int ParsePlayEvents(const std::string& text, std::vector<PlayEvent>* out, std::string* error);
 // The virtual-key code of a key name (case-insensitive), or 0.
-u32 PlayKeyCode(const std::string &name);
+u32 PlayKeyCode(const std::string& name);
 
-// Feeds events to the headless window as their time comes, in the order
-// written.
+// Feeds events to the headless window as their time comes, in the order written.
 class PlayInput {
-public:
+ public:
   explicit PlayInput(std::vector<PlayEvent> events);
   // Injects every event due at `nowMs` with `framesDone` frames run. Returns
   // the notes for events that could not be carried out (a menu command that is
@@ -58,7 +43,7 @@ public:
   std::vector<std::string> InjectDue(u32 nowMs, u64 framesDone);
   bool Done() const { return next_ >= events_.size(); }
 
-private:
+ private:
   std::vector<PlayEvent> events_;
   size_t next_ = 0;
 };

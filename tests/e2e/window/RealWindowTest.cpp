@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "PictureFixtures.h"
 #include "ScriptFixture.h"
+#include "SystemPictures.h"
 #include "XSession.h"
 #include "app/Game.h"
 #include "platform/Png.h"
@@ -22,8 +22,7 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
 // A click wait, then a global flag (written to its file at once), then a wait.
-const char *kScript =
-    "script \"init.spt\"\nWait 0 0\nCalc G[1] = 1\nWait 0 0\n";
+const char *kScript = "script \"init.spt\"\nWait 0 0\nCalc G[1] = 1\nWait 0 0\n";
 
 // Identifies one version of a file: a rewrite (a new file renamed over the
 // old) changes the inode or, when the inode number comes back, the time.
@@ -35,46 +34,34 @@ struct FileVersion {
 
 FileVersion Version(const std::string &path) {
   struct stat st = {};
-  if (stat(path.c_str(), &st) != 0)
-    return {};
-  return FileVersion{st.st_ino,
-                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
-                         st.st_mtim.tv_nsec};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return FileVersion{st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 u32 Word(const std::vector<u8> &b, size_t at) {
-  return b.size() < at + 4 ? 0
-                           : u32(b[at]) | u32(b[at + 1]) << 8 |
-                                 u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24;
+  return b.size() < at + 4 ? 0 : u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24;
 }
 
 class RealWindow : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    if (!HaveXvfb())
-      GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(x_.Start(kScreenWidth, kScreenHeight), 1) << "Xvfb did not start";
     folder_.MakeFolder("image");
     folder_.MakeFolder("save");
-    ASSERT_EQ(WritePictureArchive(
-                  folder_.Path("image/tvn_sys.pak"), 2,
-                  {CodedLzssEntry(16, 8, true), CodedLzssEntry(16, 8, true)}),
-              1);
+    ASSERT_EQ(WriteSystemPictures(folder_.Path("image/tvn_sys.pak")), 1);
     ASSERT_EQ(folder_.WriteScripts(kScript), "");
   }
 
   // Starts the game and waits for its window.
   unsigned long StartGame(ChildProcess *game, const std::string &log) {
-    EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(),
-                          folder_.Path(log)),
-              1);
+    EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path(log)), 1);
     unsigned long window = x_.WaitForWindow("Tovarine", 15000);
     EXPECT_NE(window, 0u) << "no window; the game said: " << LogText(log);
     // Start-up attaches the menu bar; the game runs shortly after.
     int width = 0, height = 0;
     for (int waited = 0; window && waited < 10000; waited += 50) {
-      if (x_.WindowSize(window, &width, &height) && height > 600)
-        break;
+      if (x_.WindowSize(window, &width, &height) && height > 600) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -89,8 +76,7 @@ protected:
     for (int waited = 0; waited < timeoutMs; waited += 50) {
       std::vector<u8> file = folder_.Read("save/tvn_glb.dat");
       if (file.size() == kGlobalFlagsFileSize &&
-          (Word(file, 8 + 4 * static_cast<size_t>(index)) ^ Word(file, 0)) ==
-              static_cast<u32>(value))
+          (Word(file, 8 + 4 * static_cast<size_t>(index)) ^ Word(file, 0)) == static_cast<u32>(value))
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -113,29 +99,23 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   EXPECT_GT(height, 600) << "room for the menu bar above the drawing area";
   EXPECT_LT(height, 700);
   const int bar = height - 600;
-  const std::string where =
-      x_.Run("xdotool getwindowgeometry " + std::to_string(window));
+  const std::string where = x_.Run("xdotool getwindowgeometry " + std::to_string(window));
   // Each half truncated on its own: 1024 / 2 - 625 / 2 = 200.
-  EXPECT_NE(
-      where.find("Position: " + std::to_string(kScreenWidth / 2 - width / 2) +
-                 "," + std::to_string(kScreenHeight / 2 - height / 2)),
-      std::string::npos)
+  EXPECT_NE(where.find("Position: " + std::to_string(kScreenWidth / 2 - width / 2) + "," +
+                       std::to_string(kScreenHeight / 2 - height / 2)),
+            std::string::npos)
       << where;
 
   // A second start while this one runs exits at once without a window.
   ChildProcess second;
-  ASSERT_EQ(second.Start(TOVARINE_EXE, folder_.Root(), x_.Display(),
-                         folder_.Path("second.log")),
-            1);
+  ASSERT_EQ(second.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("second.log")), 1);
   EXPECT_EQ(second.Wait(10000), 0) << LogText("second.log");
   EXPECT_EQ(x_.VisibleWindows("Tovarine").size(), 1u);
 
   // A click in the drawing area ends the click wait: the next command sets a
   // global flag, which reaches its file at once.
-  x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " +
-         std::to_string(bar + 300) + " click 1");
-  EXPECT_TRUE(WaitForGlobalFlag(1, 1, 10000))
-      << "the click did not reach the game";
+  x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " + std::to_string(bar + 300) + " click 1");
+  EXPECT_TRUE(WaitForGlobalFlag(1, 1, 10000)) << "the click did not reach the game";
 
   // A screenshot: the drawing area is the black frame, the bar above is drawn.
   int shotWidth = 0, shotHeight = 0;
@@ -146,8 +126,7 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   size_t litInArea = 0, litInBar = 0;
   for (int y = 0; y < shotHeight; ++y)
     for (int x = 0; x < shotWidth; ++x)
-      if (pixels[static_cast<size_t>(y) * shotWidth + x] != 0)
-        ++(y < bar ? litInBar : litInArea);
+      if (pixels[static_cast<size_t>(y) * shotWidth + x] != 0) ++(y < bar ? litInBar : litInArea);
   EXPECT_EQ(litInArea, 0u) << "nothing was drawn into the frame yet";
   EXPECT_GT(litInBar, 0u) << "the menu bar is drawn";
   std::vector<u32> bgrx(pixels);
@@ -162,18 +141,16 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
   EXPECT_FALSE(Version(folder_.Path("tvn_cnf.dat")) == configBefore)
       << "the configuration was written after the question";
-  EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore)
-      << "the read marks were written at shutdown";
+  EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
   EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
 }
 
 TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
   struct Case {
     const char *name;
-    int signal; // 0: the Escape key
+    int signal;  // 0: the Escape key
   };
-  for (const Case &c :
-       {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+  for (const Case &c : {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
     SCOPED_TRACE(c.name);
     ChildProcess game;
     const unsigned long window = StartGame(&game, "game.log");
@@ -186,9 +163,8 @@ TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
       x_.Run("xdotool key --clearmodifiers Escape");
     }
     EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
-    EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore)
-        << "the read marks were written at shutdown";
+    EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
   }
 }
 
-} // namespace
+}  // namespace

@@ -16,9 +16,7 @@
 
 namespace {
 
-void SleepMs(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The libX11 calls used here, found at run time so that the test needs no
 // link-time X dependency.
@@ -33,25 +31,17 @@ struct XLib {
   decltype(&XFlush) flush = nullptr;
 
   bool Load() {
-    if (handle)
-      return true;
+    if (handle) return true;
     handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-      return false;
-    openDisplay =
-        reinterpret_cast<decltype(openDisplay)>(dlsym(handle, "XOpenDisplay"));
-    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(
-        dlsym(handle, "XCloseDisplay"));
+    if (!handle) return false;
+    openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(handle, "XOpenDisplay"));
+    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(handle, "XCloseDisplay"));
     getImage = reinterpret_cast<decltype(getImage)>(dlsym(handle, "XGetImage"));
-    getAttributes = reinterpret_cast<decltype(getAttributes)>(
-        dlsym(handle, "XGetWindowAttributes"));
-    internAtom =
-        reinterpret_cast<decltype(internAtom)>(dlsym(handle, "XInternAtom"));
-    sendEvent =
-        reinterpret_cast<decltype(sendEvent)>(dlsym(handle, "XSendEvent"));
+    getAttributes = reinterpret_cast<decltype(getAttributes)>(dlsym(handle, "XGetWindowAttributes"));
+    internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(handle, "XInternAtom"));
+    sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(handle, "XSendEvent"));
     flush = reinterpret_cast<decltype(flush)>(dlsym(handle, "XFlush"));
-    return openDisplay && closeDisplay && getImage && getAttributes &&
-           internAtom && sendEvent && flush;
+    return openDisplay && closeDisplay && getImage && getAttributes && internAtom && sendEvent && flush;
   }
 };
 
@@ -64,12 +54,10 @@ XLib &X() {
 struct Connection {
   ::Display *d = nullptr;
   explicit Connection(const std::string &name) {
-    if (X().Load())
-      d = X().openDisplay(name.c_str());
+    if (X().Load()) d = X().openDisplay(name.c_str());
   }
   ~Connection() {
-    if (d)
-      X().closeDisplay(d);
+    if (d) X().closeDisplay(d);
   }
 };
 
@@ -78,7 +66,7 @@ bool ServerUp(const std::string &display) {
   return c.d != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 bool HaveXvfb() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
@@ -86,8 +74,7 @@ XSession::~XSession() {
   if (server_ > 0) {
     kill(server_, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100 && waitpid(server_, &status, WNOHANG) == 0; ++i)
-      SleepMs(20);
+    for (int i = 0; i < 100 && waitpid(server_, &status, WNOHANG) == 0; ++i) SleepMs(20);
     if (waitpid(server_, &status, WNOHANG) == 0) {
       kill(server_, SIGKILL);
       waitpid(server_, &status, 0);
@@ -96,32 +83,27 @@ XSession::~XSession() {
 }
 
 int XSession::Start(int width, int height) {
-  if (!X().Load())
-    return 0;
+  if (!X().Load()) return 0;
   for (int n = 70; n < 130; ++n) {
     const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0)
-      continue;
+    if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
     const std::string display = ":" + std::to_string(n);
-    const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_t pid = fork();
-    if (pid < 0)
-      return 0;
+    if (pid < 0) return 0;
     if (pid == 0) {
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0",
-            screen.c_str(), "-nolisten", "tcp", static_cast<char *>(nullptr));
+      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+            static_cast<char *>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 250; ++i) {
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid)
-        break; // lost the display to someone else: next one
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the display to someone else: next one
       if (ServerUp(display)) {
         server_ = pid;
         display_ = display;
@@ -136,48 +118,38 @@ int XSession::Start(int width, int height) {
 }
 
 std::string XSession::Run(const std::string &command, int *code) const {
-  const std::string full =
-      "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
+  const std::string full = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
   std::string out;
   FILE *pipe = popen(full.c_str(), "r");
   if (!pipe) {
-    if (code)
-      *code = -1;
+    if (code) *code = -1;
     return out;
   }
   char buffer[512];
   size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   int status = pclose(pipe);
-  if (code)
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
 }
 
-std::vector<unsigned long>
-XSession::VisibleWindows(const std::string &name) const {
+std::vector<unsigned long> XSession::VisibleWindows(const std::string &name) const {
   std::vector<unsigned long> ids;
-  std::istringstream in(
-      Run("xdotool search --onlyvisible --name '^" + name + "$'"));
+  std::istringstream in(Run("xdotool search --onlyvisible --name '^" + name + "$'"));
   unsigned long id = 0;
   while (in >> id) {
     // xdotool matches without regard to case; keep the exact name only.
     std::string title = Run("xdotool getwindowname " + std::to_string(id));
-    while (!title.empty() && (title.back() == '\n' || title.back() == '\r'))
-      title.pop_back();
-    if (title == name)
-      ids.push_back(id);
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
+    if (title == name) ids.push_back(id);
   }
   return ids;
 }
 
-unsigned long XSession::WaitForWindow(const std::string &name,
-                                      int timeoutMs) const {
+unsigned long XSession::WaitForWindow(const std::string &name, int timeoutMs) const {
   for (int waited = 0; waited < timeoutMs; waited += 50) {
     std::vector<unsigned long> ids = VisibleWindows(name);
-    if (ids.size() == 1)
-      return ids[0];
+    if (ids.size() == 1) return ids[0];
     SleepMs(50);
   }
   return 0;
@@ -185,34 +157,26 @@ unsigned long XSession::WaitForWindow(const std::string &name,
 
 int XSession::WindowSize(unsigned long window, int *width, int *height) const {
   Connection c(display_);
-  if (!c.d)
-    return 0;
+  if (!c.d) return 0;
   XWindowAttributes a;
-  if (!X().getAttributes(c.d, window, &a))
-    return 0;
+  if (!X().getAttributes(c.d, window, &a)) return 0;
   *width = a.width;
   *height = a.height;
   return 1;
 }
 
-int XSession::Capture(unsigned long window, int *width, int *height,
-                      std::vector<u32> *pixels) const {
+int XSession::Capture(unsigned long window, int *width, int *height, std::vector<u32> *pixels) const {
   Connection c(display_);
-  if (!c.d)
-    return 0;
+  if (!c.d) return 0;
   XWindowAttributes a;
-  if (!X().getAttributes(c.d, window, &a) || a.width <= 0 || a.height <= 0)
-    return 0;
-  XImage *image =
-      X().getImage(c.d, window, 0, 0, static_cast<unsigned>(a.width),
-                   static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (!image)
-    return 0;
+  if (!X().getAttributes(c.d, window, &a) || a.width <= 0 || a.height <= 0) return 0;
+  XImage *image = X().getImage(c.d, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                               AllPlanes, ZPixmap);
+  if (!image) return 0;
   pixels->resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x)
-      (*pixels)[static_cast<size_t>(y) * a.width + x] =
-          static_cast<u32>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+      (*pixels)[static_cast<size_t>(y) * a.width + x] = static_cast<u32>(XGetPixel(image, x, y)) & 0xFFFFFFu;
   XDestroyImage(image);
   *width = a.width;
   *height = a.height;
@@ -221,18 +185,15 @@ int XSession::Capture(unsigned long window, int *width, int *height,
 
 int XSession::RequestClose(unsigned long window) const {
   Connection c(display_);
-  if (!c.d)
-    return 0;
+  if (!c.d) return 0;
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = X().internAtom(c.d, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] =
-      static_cast<long>(X().internAtom(c.d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = static_cast<long>(X().internAtom(c.d, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  if (!X().sendEvent(c.d, window, False, NoEventMask, &event))
-    return 0;
+  if (!X().sendEvent(c.d, window, False, NoEventMask, &event)) return 0;
   X().flush(c.d);
   return 1;
 }
@@ -244,15 +205,12 @@ ChildProcess::~ChildProcess() {
   }
 }
 
-int ChildProcess::Start(const std::string &exe, const std::string &dir,
-                        const std::string &display,
+int ChildProcess::Start(const std::string &exe, const std::string &dir, const std::string &display,
                         const std::string &logPath) {
   pid_t pid = fork();
-  if (pid < 0)
-    return 0;
+  if (pid < 0) return 0;
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0)
-      _exit(126);
+    if (chdir(dir.c_str()) != 0) _exit(126);
     int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
@@ -276,8 +234,7 @@ int ChildProcess::Start(const std::string &exe, const std::string &dir,
 }
 
 bool ChildProcess::Running() {
-  if (pid_ <= 0 || done_)
-    return false;
+  if (pid_ <= 0 || done_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     done_ = true;
@@ -289,16 +246,13 @@ bool ChildProcess::Running() {
 
 int ChildProcess::Wait(int timeoutMs) {
   for (int waited = 0; Running(); waited += 20) {
-    if (waited >= timeoutMs)
-      return -2;
+    if (waited >= timeoutMs) return -2;
     SleepMs(20);
   }
-  if (pid_ <= 0)
-    return -1;
+  if (pid_ <= 0) return -1;
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 void ChildProcess::Signal(int sig) const {
-  if (pid_ > 0 && !done_)
-    kill(pid_, sig);
+  if (pid_ > 0 && !done_) kill(pid_, sig);
 }

@@ -14,7 +14,7 @@
 bool HaveXvfb();
 
 class XSession {
-public:
+ public:
   XSession() = default;
   ~XSession();
   XSession(const XSession &) = delete;
@@ -35,13 +35,12 @@ public:
   // Width and height of a window; 0 when unknown.
   int WindowSize(unsigned long window, int *width, int *height) const;
   // A window's pixels, 0x00RRGGBB, rows top-down; 0 when it cannot be read.
-  int Capture(unsigned long window, int *width, int *height,
-              std::vector<u32> *pixels) const;
+  int Capture(unsigned long window, int *width, int *height, std::vector<u32> *pixels) const;
   // Asks the window to close as a window manager's close button does
   // (WM_PROTOCOLS / WM_DELETE_WINDOW).
   int RequestClose(unsigned long window) const;
 
-private:
+ private:
   pid_t server_ = -1;
   std::string display_;
 };
@@ -49,14 +48,13 @@ private:
 // A child process started in a folder with DISPLAY set, output to a file;
 // the folder is also its XDG_RUNTIME_DIR (where the single-instance lock lies).
 class ChildProcess {
-public:
+ public:
   ChildProcess() = default;
-  ~ChildProcess(); // kills it when still running
+  ~ChildProcess();  // kills it when still running
   ChildProcess(const ChildProcess &) = delete;
   ChildProcess &operator=(const ChildProcess &) = delete;
 
-  int Start(const std::string &exe, const std::string &dir,
-            const std::string &display, const std::string &logPath);
+  int Start(const std::string &exe, const std::string &dir, const std::string &display, const std::string &logPath);
   // Waits for the exit; the exit code, -2 when it did not end in time, -1 when
   // killed by a signal.
   int Wait(int timeoutMs);
@@ -64,7 +62,7 @@ public:
   void Signal(int sig) const;
   pid_t Pid() const { return pid_; }
 
-private:
+ private:
   pid_t pid_ = -1;
   int status_ = 0;
   bool done_ = false;
