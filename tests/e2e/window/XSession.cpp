@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ struct XLib {
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XSendEvent) sendEvent = nullptr;
   decltype(&XFlush) flush = nullptr;
+  decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 
   bool Load() {
     if (handle) return true;
@@ -41,6 +43,9 @@ struct XLib {
     internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(handle, "XInternAtom"));
     sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(handle, "XSendEvent"));
     flush = reinterpret_cast<decltype(flush)>(dlsym(handle, "XFlush"));
+    setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(handle, "XSetErrorHandler"));
+    // A window that went away meanwhile is an answer, not a reason to exit.
+    if (setErrorHandler) setErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     return openDisplay && closeDisplay && getImage && getAttributes && internAtom && sendEvent && flush;
   }
 };
@@ -84,35 +89,43 @@ XSession::~XSession() {
 
 int XSession::Start(int width, int height) {
   if (!X().Load()) return 0;
-  for (int n = 70; n < 130; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-    const std::string display = ":" + std::to_string(n);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_t pid = fork();
-    if (pid < 0) return 0;
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-            static_cast<char *>(nullptr));
-      _exit(127);
+  // Xvfb picks a free display itself and writes its number to the pipe, so
+  // tests running side by side never share a server.
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string fd = std::to_string(fds[1]);
+  pid_t pid = fork();
+  if (pid < 0) return 0;
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  server_ = pid;
+  std::string number;
+  pollfd p = {fds[0], POLLIN, 0};
+  for (int waited = 0; waited < 10000 && number.find('\n') == std::string::npos; waited += 20) {
+    if (poll(&p, 1, 20) > 0) {
+      char c[16];
+      ssize_t n = read(fds[0], c, sizeof c);
+      if (n <= 0) break;
+      number.append(c, static_cast<size_t>(n));
     }
-    for (int i = 0; i < 250; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the display to someone else: next one
-      if (ServerUp(display)) {
-        server_ = pid;
-        display_ = display;
-        return 1;
-      }
-      SleepMs(20);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty()) return 0;
+  display_ = ":" + number;
+  for (int i = 0; i < 250; ++i) {
+    if (ServerUp(display_)) return 1;
+    SleepMs(20);
   }
   return 0;
 }

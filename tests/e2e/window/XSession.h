@@ -20,8 +20,8 @@ class XSession {
   XSession(const XSession &) = delete;
   XSession &operator=(const XSession &) = delete;
 
-  // Starts Xvfb (width x height x 24) on the first free display from :70;
-  // 1 once the server accepts connections.
+  // Starts Xvfb (width x height x 24) on a display it finds free; 1 once the
+  // server accepts connections.
   int Start(int width, int height);
   const std::string &Display() const { return display_; }
 
