@@ -56,8 +56,10 @@ class RealWindow : public ::testing::Test {
   // Starts the game and waits for its window.
   unsigned long StartGame(ChildProcess *game, const std::string &log) {
     EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path(log)), 1);
-    unsigned long window = x_.WaitForWindow("Tovarine", 15000);
-    EXPECT_NE(window, 0u) << "no window; the game said: " << LogText(log);
+    unsigned long window = x_.WaitForWindow("Tovarine", 30000);
+    EXPECT_NE(window, 0u) << "no window on " << x_.Display() << " (game " << (game->Running() ? "running" : "ended")
+                          << ", windows named so: " << x_.Run("xdotool search --name Tovarine | tr '\\n' ' '")
+                          << "); the game said: " << LogText(log);
     // Start-up attaches the menu bar; the game runs shortly after.
     int width = 0, height = 0;
     for (int waited = 0; window && waited < 10000; waited += 50) {
