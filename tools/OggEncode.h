@@ -16,8 +16,9 @@ struct PcmClip {
 };
 
 // Encodes a clip (1 or 2 channels; zero frames give a valid, empty stream).
-// quality -0.1..1 as libvorbisenc takes it. 1/0.
-int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality = 0.4f);
+// quality -0.1..1 as libvorbisenc takes it; serial is the stream's serial
+// number (files chained one after the other need different ones). 1/0.
+int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality = 0.4f, int serial = 0x54564E31);
 
 // Reads a RIFF/WAVE file of 16-bit PCM (format 1, 1 or 2 channels). 0 with a
 // one-line *error.

@@ -116,7 +116,7 @@ int ExtractSound(const std::string& archivePath, u32 index, const std::string& o
 
 }  // namespace
 
-int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality) {
+int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality, int serial) {
   out->clear();
   if (clip.channels < 1 || clip.channels > 2 || clip.rate == 0 || clip.rate > 0x7FFFFFFF) return 0;
   vorbis_info vi;
@@ -133,7 +133,7 @@ int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality) {
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
   // A fixed serial number keeps the output the same for the same input.
-  ogg_stream_init(&os, 0x54564E31);
+  ogg_stream_init(&os, serial);
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
   ogg_stream_packetin(&os, &header);

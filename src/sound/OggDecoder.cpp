@@ -41,6 +41,14 @@ u32 EstimatePcmBytes(double seconds, u16 channels, u32 rate) {
   return static_cast<u32>(static_cast<u64>(frames) * block);
 }
 
+// A chained file may change its channels or rate from one link to the next;
+// PCM of another shape than the header's would be misread, so it counts as an
+// error.
+bool SameShape(OggVorbis_File* vf, int link, u16 channels, u32 rate) {
+  const vorbis_info* info = ov_info(vf, link);
+  return info && info->channels == channels && info->rate == static_cast<long>(rate);
+}
+
 }  // namespace
 
 size_t OggMemRead(void* destination, size_t size, size_t count, void* source) {
@@ -156,9 +164,11 @@ int OggDecoder::DecodeMemory(const u8* data, u32 size) {
   size_t used = kWavHeaderSize;
   for (;;) {
     if (out.size() - used < kReadChunk) out.resize(out.size() * 2);
-    const long got = ov_read(vf, reinterpret_cast<char*>(out.data() + used), static_cast<int>(out.size() - used), 0, 2, 1, nullptr);
+    int link = 0;
+    const long got = ov_read(vf, reinterpret_cast<char*>(out.data() + used), static_cast<int>(out.size() - used), 0, 2, 1, &link);
     if (got == 0) break;
-    if (got < 0 || used - kWavHeaderSize + static_cast<u64>(got) > kMaxMemoryPcmBytes) {
+    if (got < 0 || !SameShape(vf, link, channels, rate) ||
+        used - kWavHeaderSize + static_cast<u64>(got) > kMaxMemoryPcmBytes) {
       ov_clear(vf);
       std::memset(vf, 0, sizeof(OggVorbis_File));
       return 0;
@@ -213,7 +223,10 @@ int OggDecoder::OpenStreamFile(std::FILE* f) {
 long OggDecoder::Read(u8* out, u32 bytes) {
   if (!streaming_) return -1;
   const int want = bytes > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(bytes);
-  return ov_read(vorbisFile_.get(), reinterpret_cast<char*>(out), want, 0, 2, 1, nullptr);
+  int link = 0;
+  const long got = ov_read(vorbisFile_.get(), reinterpret_cast<char*>(out), want, 0, 2, 1, &link);
+  if (got > 0 && !SameShape(vorbisFile_.get(), link, header.format.channels, header.format.samplesPerSec)) return -1;
+  return got;
 }
 
 int OggDecoder::Rewind() {

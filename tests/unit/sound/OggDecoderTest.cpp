@@ -111,6 +111,17 @@ TEST(OggDecoder, BrokenDataFailsAndLeavesTheDecoderEmpty) {
   }
 }
 
+TEST(OggDecoder, PcmOfAnotherShapeThanTheHeaderFailsTheDecode) {
+  // A mono file followed by a stereo one: whatever the library makes of the
+  // chain, stereo PCM must not end up under the mono header.
+  std::vector<u8> mixed = ToneOgg(1, 8000, 4000), stereo;
+  ASSERT_EQ(EncodeOggVorbis(ToneClip(2, 44100, 2000), &stereo, 0.4f, 3), 1);
+  mixed.insert(mixed.end(), stereo.begin(), stereo.end());
+  OggDecoder d;
+  EXPECT_EQ(d.DecodeMemory(mixed.data(), static_cast<u32>(mixed.size())), 0);
+  EXPECT_TRUE(d.image.empty());
+}
+
 TEST(OggMemoryCallbacks, SeekAndReadFollowTheWhenceRulesAndNeverReadPastTheEnd) {
   const u8 data[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   OggMemorySource src{data, 0, 10};
