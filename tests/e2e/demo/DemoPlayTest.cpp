@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunTool.h"
+#include "TempDir.h"
 #include "platform/Png.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +29,8 @@ std::vector<u8> Shot(const std::string& path) {
 
 TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
   ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
-  const fs::path shots = fs::temp_directory_path() / ("tvn-demo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::create_directories(shots);
+  const TempDir folder("tvn-demo");
+  const fs::path shots = folder.path();
   // The game writes its settings and read marks into its folder: play a copy,
   // so that the built folder stays as it was built.
   const fs::path game = shots / "game";
@@ -54,7 +55,6 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
     if (!previous.empty()) EXPECT_TRUE(now != previous) << "frame " << f << " shows what the shot before it showed";
     previous = std::move(now);
   }
-  fs::remove_all(shots);
 }
 
 }  // namespace

@@ -6,21 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/Files.h"
 
 class GameFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tvn_archive_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    root_ = folder_.path();
     plat::SetGameRoot(root_.string());
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
   std::string Host(const std::string& name) const { return (root_ / name).string(); }
 
@@ -33,5 +27,6 @@ class GameFolderTest : public ::testing::Test {
     return count;
   }
 
+  TempDir folder_{"tvn-archive"};
   std::filesystem::path root_;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PakWriter.h"
+#include "TempDir.h"
 #include "graphics/Graphics.h"
 #include "graphics/Lzss.h"
 #include "platform/Display.h"
@@ -59,10 +60,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class TransitionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            (std::string("tvn_transition_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    root_ = folder_.path();
     plat::SetGameRoot(root_.string());
     plat::headless::ResetWindow();
     plat::WindowSpec spec;
@@ -75,7 +73,6 @@ class TransitionTest : public ::testing::Test {
   void TearDown() override {
     g.Release();
     plat::headless::ResetWindow();
-    std::filesystem::remove_all(root_);
   }
 
   static void WriteRuleArchive(const std::string& host) {
@@ -152,6 +149,7 @@ class TransitionTest : public ::testing::Test {
         }
   }
 
+  TempDir folder_{"tvn-transition"};
   std::filesystem::path root_;
   plat::Window* window_ = nullptr;
   Graphics g;

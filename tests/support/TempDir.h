@@ -1,4 +1,6 @@
-// A temporary folder for one test, removed with everything in it afterwards.
+// A temporary folder of its own for one test (unique across processes, so that
+// test runs of several build trees at once never share one), removed with
+// everything in it afterwards.
 #pragma once
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +12,8 @@
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvn-platform-XXXXXX").string();
+  explicit TempDir(const std::string& prefix = "tvn-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempDir() {
