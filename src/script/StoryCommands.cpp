@@ -190,18 +190,7 @@ i32 AutoPlayDeadline(ConfigRecord& config, u32 textLength) {
   return Deadline31After(seconds * 1000);
 }
 
-std::vector<std::string> SplitChoices(const u8* bytes, u32 length) {
-  std::vector<std::string> choices;
-  u32 start = 0;
-  for (u32 i = 0; i + 1 < length; ++i) {
-    if (bytes[i] == 0x5C && bytes[i + 1] == 0x30) {
-      choices.emplace_back(reinterpret_cast<const char*>(bytes + start), i - start);
-      start = i + 2;
-      ++i;
-    }
-  }
-  return choices;
-}
+std::vector<std::string> SplitChoices(const u8* bytes, u32 length) { return SplitChoiceTexts(bytes, length); }
 
 int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
   switch (op) {

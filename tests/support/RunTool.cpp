@@ -30,3 +30,12 @@ ToolResult RunTvn(const std::string& dir, const std::string& args) {
   std::remove(err.c_str());
   return r;
 }
+
+std::string OutputLine(const ToolResult& result, const std::string& prefix) {
+  const std::string& out = result.out;
+  size_t at = out.rfind("\n" + prefix);
+  if (at != std::string::npos) ++at;
+  else if (out.rfind(prefix, 0) == 0) at = 0;
+  else return "";
+  return out.substr(at, out.find('\n', at) - at);
+}

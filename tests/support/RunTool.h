@@ -10,3 +10,5 @@ struct ToolResult {
 
 // Runs `tvn ARGS` (ARGS as a shell fragment) with DIR as its working folder.
 ToolResult RunTvn(const std::string& dir, const std::string& args);
+// The last line of the standard output that starts with `prefix`, or "".
+std::string OutputLine(const ToolResult& result, const std::string& prefix);

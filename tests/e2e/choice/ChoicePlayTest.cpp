@@ -13,14 +13,6 @@
 
 namespace {
 
-// The last line of the output that starts with `prefix`, or "".
-std::string Line(const ToolResult& r, const std::string& prefix) {
-  size_t at = r.out.rfind("\n" + prefix);
-  if (at == std::string::npos) return r.out.rfind(prefix, 0) == 0 ? r.out.substr(0, r.out.find('\n')) : "";
-  ++at;
-  return r.out.substr(at, r.out.find('\n', at) - at);
-}
-
 // A story that branches on a two-way text choice and rejoins, then offers a
 // picture choice; each branch waits for a click at its own position (the
 // position after a click wait is the one past the Wait).
@@ -74,21 +66,21 @@ TEST_F(ChoicePlay, EachTextChoiceReachesItsOwnBranch) {
   for (const Case& c : cases) {
     ToolResult r = Play(c.events);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(Line(r, "state:"), "state: 5 ClickWait") << c.events << "\n" << r.out;
-    EXPECT_EQ(Line(r, "position:"), c.position) << c.events;
-    EXPECT_EQ(Line(r, "local flags changed:"), c.flags) << c.events;
+    EXPECT_EQ(OutputLine(r, "state:"), "state: 5 ClickWait") << c.events << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "position:"), c.position) << c.events;
+    EXPECT_EQ(OutputLine(r, "local flags changed:"), c.flags) << c.events;
   }
   // Beside the choices and with Enter before any hover nothing is picked.
   ToolResult r = Play("5f click 400 150; 6f key Return");
-  EXPECT_EQ(Line(r, "state:"), "state: 3 Select") << r.out;
-  EXPECT_EQ(Line(r, "position:"), "position: 0");
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 3 Select") << r.out;
+  EXPECT_EQ(OutputLine(r, "position:"), "position: 0");
 }
 
 TEST_F(ChoicePlay, ThePictureChoiceAfterTheBranchesRejoin) {
   ToolResult r = Play("5f click 400 184; 10f click 300 200; 15f click 500 150", 40);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(Line(r, "position:"), "position: 10") << r.out;
-  EXPECT_EQ(Line(r, "local flags changed:"), "local flags changed: [4]=1 [5]=200 [6]=1") << r.out;
+  EXPECT_EQ(OutputLine(r, "position:"), "position: 10") << r.out;
+  EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: [4]=1 [5]=200 [6]=1") << r.out;
 }
 
 TEST_F(ChoicePlay, TheShownFrameHasTheChoicesAndTheHover) {

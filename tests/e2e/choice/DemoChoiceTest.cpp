@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LineOf(const std::string& out, const std::string& prefix) {
-  const size_t at = out.rfind("\n" + prefix);
-  if (at == std::string::npos) return "";
-  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-}
-
 TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
   const fs::path demo = fs::path(TVN_EXE).parent_path() / "demo";
   ASSERT_TRUE(fs::exists(demo / "layout/stars.icd")) << "the demo game was not built";
@@ -42,10 +36,10 @@ TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
         RunTvn(game.string(), "play --frames 1100 --input '" + reading + cases[i].keys + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
-    EXPECT_EQ(LineOf(r.out, "state:"), "state: 2 Text") << r.out;
-    EXPECT_EQ(LineOf(r.out, "script:"), "script: choices.spt") << r.out;
-    EXPECT_EQ(LineOf(r.out, "local flags changed:"), cases[i].flags) << r.out;
-    positions[i] = LineOf(r.out, "position:");
+    EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+    EXPECT_EQ(OutputLine(r, "script:"), "script: choices.spt") << r.out;
+    EXPECT_EQ(OutputLine(r, "local flags changed:"), cases[i].flags) << r.out;
+    positions[i] = OutputLine(r, "position:");
     fs::remove_all(game);
   }
   EXPECT_NE(positions[0], "");
