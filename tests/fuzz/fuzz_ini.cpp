@@ -1,24 +1,18 @@
 // The INI reader on any file contents, asked for the keys the entry reads and
 // for a section and key named by the input itself.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/Files.h"
+#include "FuzzSupport.h"
 #include "platform/Ini.h"
 
 namespace {
 
 const std::string& IniPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/tvn-fuzz-ini-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    return std::string(folder) + "/setting.ini";
-  }();
+  static const std::string path = fuzz::ScratchDir("ini") + "/setting.ini";
   return path;
 }
 
@@ -26,7 +20,7 @@ const std::string& IniPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = IniPath();
-  if (!plat::WriteHostFileAtomic(path, data, size)) std::abort();
+  fuzz::Put(path, data, size);
   plat::IniGetInt(path, "ASPECT", "ENABLE", 0);
   plat::IniGetInt(path, "ASPECT", "MODE", 7);
   // A section and a key taken from the first line of the input.

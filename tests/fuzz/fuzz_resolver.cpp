@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "platform/Files.h"
 
 namespace {
@@ -27,9 +28,8 @@ void Put(const std::string& path, const std::string& bytes) {
 
 const Folder& GameFolder() {
   static const Folder folder = [] {
-    char outer[] = "/tmp/tvn-fuzz-resolver-XXXXXX";
-    if (!mkdtemp(outer)) std::abort();
-    Folder f{outer, std::string(outer) + "/game"};
+    const std::string outer = fuzz::ScratchDir("resolver");
+    Folder f{outer, outer + "/game"};
     for (const char* dir : {"/game", "/game/Image", "/game/save", "/game/\xE3\x82\xBD"}) {
       mkdir((f.outer + dir).c_str(), 0755);
     }

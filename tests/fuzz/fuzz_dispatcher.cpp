@@ -1,0 +1,142 @@
+// One script command of any opcode and any payload, run by the dispatcher
+// against a small started game (headless window, frame pictures, pictures and
+// a rule mask, two scripts, read marks, global flags), then a few frames of
+// the game loop.
+//
+// Input: byte 0 the mode flags (skip and auto bits), byte 1 where the command
+// goes into "init.spt" (modulo its length + 1), bytes 2..5 the opcode
+// (little-endian), the rest the payload.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FuzzGame.h"
+#include "FuzzSupport.h"
+#include "app/Game.h"
+#include "app/GameMain.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace {
+
+// Commands around the inserted one: blocks to scan through, labels to seek,
+// a call to return from, pictures to load, and an endless click wait at the end.
+const char* kScripts = R"(script "init.spt"
+Label top
+Calc L[1] = 3
+If L[1] == 3
+  LoadSprite "image\pic.pak" 0 key=5 x=400 y=300 type=1
+Else
+  LoadBackground "image\photo.pak" 0 type=2 param=100
+EndIf
+Message "" "text"
+MoveSprite key=5 x=L[1] y=20 type=0
+Label bottom
+Wait 0 0
+script "sub.spt"
+Label here
+Calc G[3] = G[3] + 1
+Return
+)";
+
+struct GameFiles {
+  std::string root;
+  std::vector<std::pair<std::string, std::vector<u8>>> files;  // relative path, bytes
+};
+
+GameFiles MakeFiles() {
+  GameFiles g;
+  g.root = fuzz::GameFolder("dispatcher", {"image", "save"});
+  fuzz::CompiledGameScripts scripts = fuzz::CompileScripts(kScripts);
+  g.files.push_back({"tvn_spt.dat", scripts.archive});
+  g.files.push_back({"tvn_red.dat", scripts.readMarks});
+  g.files.push_back({"image/tvn_sys.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(16, 8, true),
+                                                                   fuzz::LzssPictureEntry(16, 8, true)})});
+  g.files.push_back({"image/pic.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(8, 6, true), {},
+                                                               fuzz::LzssPictureEntry(5, 3, false)})});
+  g.files.push_back({"image/photo.pak", fuzz::PictureArchive(1, {fuzz::JpegPictureEntry(12, 10)})});
+  g.files.push_back({"image/rule.pak", fuzz::PictureArchive(1, {fuzz::JpegPictureEntry(800, 600, 20)})});
+  return g;
+}
+
+void PutBack(const GameFiles& g) {
+  for (const auto& [path, bytes] : g.files) fuzz::Put(g.root + "/" + path, bytes);
+  // Files the game writes itself start missing: the configuration is written
+  // with its defaults and the global flags with zeros at start-up.
+  fuzz::Remove(g.root + "/tvn_cnf.dat");
+  fuzz::Remove(g.root + "/tvn_btn.dat");
+  fuzz::Remove(g.root + "/save/tvn_glb.dat");
+}
+
+plat::Window* OpenWindow() {
+  plat::WindowSpec spec;
+  spec.title = "Tovarine";
+  spec.proc = MainWindowProc;
+  return plat::WindowCreate(spec);
+}
+
+// The game stays started from one input to the next (starting it anew each
+// time would spend most of the run on allocating frames); each input begins
+// with the files put back, the values the commands may change reset, and the
+// game's own restart. After many error boxes the window is made anew so that
+// its records do not pile up.
+Game& StartedGame(const GameFiles& files) {
+  Game& game = TheGame();
+  if (game.running && plat::headless::MessageBoxes().size() < 1000) return game;
+  game.Shutdown();
+  plat::headless::ResetWindow();
+  PutBack(files);
+  plat::Window* window = OpenWindow();
+  if (!window || game.Initialize(window) != kInitOk) __builtin_trap();
+  return game;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const GameFiles files = MakeFiles();
+  static const ConfigRecord defaults = [] {
+    ConfigRecord c;
+    c.SetDefaults();
+    c.screenEffects = 1;
+    return c;
+  }();
+  if (size < 6) return -1;
+
+  Game& game = StartedGame(files);
+  PutBack(files);
+  plat::headless::SetTime(1000);
+  game.config = defaults;
+  game.buttons.SetDefaults();
+  std::memset(game.globalFlags, 0, sizeof game.globalFlags);
+  std::memset(game.caption1, 0, sizeof game.caption1);
+  std::memset(game.caption2, 0, sizeof game.caption2);
+  std::memset(game.voiceArchive, 0, sizeof game.voiceArchive);
+  game.skipLocked = 0;
+  if (game.CurrentDisplayMode() != 0) game.SetScreenMode(0);
+  if (!game.Restart()) __builtin_trap();
+  game.EnableMenu(1);
+
+  game.modeFlags = static_cast<u8>(data[0] & (ModeFlags::SkipMask | ModeFlags::AutoPlay));
+  std::vector<ScriptCommand>& commands = game.script.commands;
+  const size_t at = data[1] % (commands.size() + 1);
+  ScriptCommand command;
+  command.opcode = static_cast<u32>(data[2]) | static_cast<u32>(data[3]) << 8 | static_cast<u32>(data[4]) << 16 |
+                   static_cast<u32>(data[5]) << 24;
+  command.payload.assign(data + 6, data + size);
+  command.size = static_cast<u32>(command.payload.size());
+  commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(at), std::move(command));
+  game.script.position = static_cast<i32>(at);
+
+  if (game.ExecuteCommand()) {
+    EntryOptions options;
+    options.afterFrame = [](u64 frames) { return frames < 4; };
+    EntryReport report;
+    RunFrameLoop(game, options, &report);
+  }
+  return 0;
+}

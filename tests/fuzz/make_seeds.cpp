@@ -1,0 +1,183 @@
+// Writes the seed inputs of the fuzz targets that read game files built in
+// code (picture archives, scripts, commands, settings files):
+//
+//   build-fuzz/make_seeds tests/fuzz/corpus
+//
+// The files are committed; run this again only when a format changes.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FuzzGame.h"
+#include "FuzzSupport.h"
+#include "app/ConfigRecord.h"
+#include "app/Game.h"
+
+namespace {
+
+std::string gOut;
+
+void Seed(const std::string& target, const std::string& name, const std::vector<u8>& bytes) {
+  std::filesystem::create_directories(gOut + "/" + target);
+  fuzz::Put(gOut + "/" + target + "/" + name, bytes);
+}
+
+void PictureSeeds() {
+  using fuzz::JpegPictureEntry;
+  using fuzz::LzssPictureEntry;
+  Seed("picture", "lzss.pak", fuzz::PictureArchive(2, {LzssPictureEntry(16, 8, true), LzssPictureEntry(7, 5, false)}));
+  Seed("picture", "lzss_empty_slot.pak", fuzz::PictureArchive(2, {{}, LzssPictureEntry(3, 2, true)}));
+  Seed("picture", "jpeg.pak", fuzz::PictureArchive(1, {JpegPictureEntry(16, 8), JpegPictureEntry(9, 17, 90)}));
+  std::vector<u8> grey(24 * 16, 0x80);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<u8>(i);
+  Seed("picture", "jpeg_grey.pak", fuzz::PictureArchive(1, {JpegEncodeGrey(grey.data(), 24, 16, 75)}));
+  Seed("picture", "rule.pak", fuzz::PictureArchive(1, {JpegPictureEntry(800, 600, 5)}));
+}
+
+const char* kStory = R"(script "init.spt"
+Label top
+SetCaption1 "first"
+Calc L[0] = 2
+If L[0] == 2
+  Message "name" "some text\n\k"
+Else
+  Goto top
+EndIf
+Message "" "second"
+LoadSprite "image\pic.pak" 0 key=1 x=10 y=20 type=1
+Call "sub.spt"
+Jump "sub.spt"
+script "sub.spt"
+Label here
+Message "who" "third" mark=5
+Return
+)";
+
+void ScriptSeeds() {
+  fuzz::CompiledGameScripts story = fuzz::CompileScripts(kStory);
+  Seed("script", "story", fuzz::JoinParts({story.archive, story.readMarks}));
+  fuzz::CompiledGameScripts single = fuzz::CompileScripts("script \"init.spt\"\nLabel a\nQuit\n");
+  Seed("script", "single_no_marks", fuzz::JoinParts({single.archive, {}}));
+}
+
+// One command a line, every opcode the text form knows, with operands that work
+// against the dispatcher target's game.
+const char* kCommands[] = {
+    "LoadSprite \"image\\pic.pak\" 0 key=10 x=400 y=300 type=1",
+    "LoadSprite \"image\\pic.pak\" 2 key=11 x=-5 y=700 type=2 param=500 blur=1",
+    "RemoveSprite 5 type=1",
+    "RemoveSpriteAlt 5 type=3 param=200",
+    "LoadBackground \"image\\photo.pak\" 0 type=2 param=1000",
+    "ClearBackground type=1",
+    "LoadPicture \"image\\tvn_sys.pak\" 1 key=100",
+    "Transition type=4",
+    "Transition type=2 param=300",
+    "Message \"name\" \"text\\n\\k\" voice=3 slot=1",
+    "Jump \"sub.spt\"",
+    "Call \"sub.spt\"",
+    "Return",
+    "Goto bottom",
+    "Label top",
+    "Select L[0] \"yes\" \"no\"",
+    "SelectImage 1 \"layout\\choice.icd\"",
+    "LoadSe \"sound\\se.pak\" 0 key=1 play=1 loop=0",
+    "PlaySe 1 0",
+    "StopSe 1",
+    "PlayBgm \"bgm\\theme.ogg\"",
+    "StopBgm fade=1",
+    "SetVoiceArchive \"voice\\ch01.pak\"",
+    "Wait 1 2000",
+    "Wait 0 0",
+    "Quit",
+    "ClearHistory",
+    "ClearLocalFlags",
+    "System 0",
+    "System 2",
+    "System 9",
+    "GetSetting 1 L[3]",
+    "Restart",
+    "SetCaption1 \"caption\"",
+    "SetCaption2 \"caption\"",
+    "ReturnToSceneSelect",
+    "If L[1] >= 5",
+    "Else",
+    "EndIf",
+    "Calc L[1] = L[1] + G[2]",
+    "Calc G[7] = 5 / L[1]",
+    "MoveSprite key=5 x=L[1] y=300 type=1",
+    "Check",
+    "RuleTransition \"image\\rule.pak\" 0 ms=1500 variant=0",
+    "RuleTransition \"image\\rule.pak\" 0 ms=100 variant=1",
+    "SaveModeFlags 10",
+    "LoadModeFlags 10",
+    "SetFrameStyle 1",
+    "SpecialTransition subtype=2 ms=1200",
+};
+
+void DispatcherSeeds() {
+  int n = 0;
+  for (const char* line : kCommands) {
+    std::vector<CompiledScript> scripts;
+    std::string error;
+    if (!CompileScriptText(std::string("script \"x.spt\"\n") + line + "\n", "x.txt", &scripts, &error)) {
+      std::fprintf(stderr, "%s: %s\n", line, error.c_str());
+      std::exit(1);
+    }
+    const CompiledCommand& c = scripts[0].commands[0];
+    // Where the command goes: after the first If for most, at the start for some.
+    std::vector<u8> bytes = {0, static_cast<u8>(n % 3 == 0 ? 0 : 3)};
+    AppendU32(&bytes, c.opcode);
+    bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+    char name[32];
+    std::snprintf(name, sizeof name, "command_%02d", n++);
+    Seed("dispatcher", name, bytes);
+  }
+  // The same picture command while skipping.
+  std::vector<u8> skipping = {ModeFlags::SkipAll, 3};
+  std::vector<CompiledScript> scripts;
+  std::string error;
+  CompileScriptText("script \"x.spt\"\nLoadSprite \"image\\pic.pak\" 0 key=10 type=2 param=100\n", "x.txt", &scripts,
+                    &error);
+  AppendU32(&skipping, scripts[0].commands[0].opcode);
+  skipping.insert(skipping.end(), scripts[0].commands[0].payload.begin(), scripts[0].commands[0].payload.end());
+  Seed("dispatcher", "skipping_sprite", skipping);
+}
+
+void SettingsSeeds() {
+  ConfigRecord config;
+  config.SetDefaults();
+  std::vector<u8> configBytes(ConfigRecord::kFileSize);
+  config.ToBytes(configBytes.data());
+  ButtonAssignment buttons;
+  buttons.SetDefaults();
+  std::vector<u8> buttonBytes(buttons.function, buttons.function + kQuickBarButtonCount);
+  // A valid global-flag file: key, low-byte sum, flags masked with the key.
+  std::vector<u8> flags;
+  AppendU32(&flags, kGlobalFlagsKey);
+  u32 sum = 0;
+  for (int i = 0; i < kFlagCount; ++i) sum += static_cast<u32>(i * 5) & 0xFFu;
+  AppendU32(&flags, sum);
+  for (int i = 0; i < kFlagCount; ++i) AppendU32(&flags, static_cast<u32>(i * 5) ^ kGlobalFlagsKey);
+  Seed("settings", "defaults", fuzz::JoinParts({configBytes, buttonBytes, flags}));
+  configBytes.resize(100);
+  buttonBytes[2] = 200;
+  flags.resize(500);
+  Seed("settings", "short", fuzz::JoinParts({configBytes, buttonBytes, flags}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds CORPUS_DIR\n");
+    return 2;
+  }
+  gOut = argv[1];
+  PictureSeeds();
+  ScriptSeeds();
+  DispatcherSeeds();
+  SettingsSeeds();
+  return 0;
+}
