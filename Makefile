@@ -17,7 +17,7 @@ FUZZ_CC ?= clang
 SAN_REPORTS := $(abspath $(ASAN_BUILD))/sanitizer-reports
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$(SAN_REPORTS)/asan \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SAN_REPORTS)/ubsan \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
+  LSAN_OPTIONS=print_suppressions=0
 
 all: build
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "ArchiveWriter.h"
+#include "OggEncode.h"
 #include "ScriptText.h"
 #include "graphics/JpegImage.h"
 #include "graphics/Lzss.h"
@@ -81,6 +84,35 @@ inline std::vector<u8> PictureArchive(u32 kind, const std::vector<std::vector<u8
     }
   }
   return BuildArchive(kind, 0, slots);
+}
+
+// A short tone as Ogg Vorbis; aborts when the encoder fails.
+inline std::vector<u8> ToneOgg(u16 channels, u32 rate, u32 frames, double freq) {
+  PcmClip clip;
+  clip.channels = channels;
+  clip.rate = rate;
+  for (u32 i = 0; i < frames; ++i) {
+    for (u16 c = 0; c < channels; ++c) {
+      clip.samples.push_back(static_cast<i16>(8000.0 * std::sin(6.283185307 * freq * (c + 1) * i / rate)));
+    }
+  }
+  std::vector<u8> out;
+  if (!EncodeOggVorbis(clip, &out)) std::abort();
+  return out;
+}
+
+// A sound archive (kind 4) of Ogg files.
+inline std::vector<u8> SoundArchive(const std::vector<std::vector<u8>>& oggs) {
+  std::vector<std::optional<ArchiveEntry>> slots;
+  for (const std::vector<u8>& o : oggs) slots.push_back(ArchiveEntry{o, std::nullopt});
+  return BuildArchive(4, 0, slots);
+}
+
+// The eight system sounds start-up loads.
+inline std::vector<u8> SystemSoundArchive() {
+  std::vector<std::vector<u8>> oggs;
+  for (int i = 0; i < 8; ++i) oggs.push_back(ToneOgg(1, 8000, 200, 300.0 + 100.0 * i));
+  return SoundArchive(oggs);
 }
 
 // Joins files into one input the way SplitParts (FuzzSupport.h) takes them apart.

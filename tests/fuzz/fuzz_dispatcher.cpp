@@ -1,13 +1,14 @@
 // One script command of any opcode and any payload, run by the dispatcher
 // against a small started game (headless window, frame pictures, pictures and
-// a rule mask, two scripts, read marks, global flags), then a few frames of
-// the game loop.
+// a rule mask, sounds, music and a voice archive, two scripts, read marks,
+// global flags), then a few frames of the game loop.
 //
 // Input: byte 0 the mode flags (skip and auto bits), byte 1 where the command
 // goes into "init.spt" (modulo its length + 1), bytes 2..5 the opcode
 // (little-endian), the rest the payload.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,8 +16,12 @@
 
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
+#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
+#include "graphics/Lzss.h"
+#include "graphics/PakArchive.h"
+#include "graphics/PakPicture.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -48,17 +53,52 @@ struct GameFiles {
   std::vector<std::pair<std::string, std::vector<u8>>> files;  // relative path, bytes
 };
 
+// A kind-2 archive with every picture compressed by the LZSS encoder.
+std::vector<u8> Repacked(const std::string& hostPath) {
+  PakArchive archive;
+  if (!archive.OpenHost(hostPath)) __builtin_trap();
+  std::vector<std::vector<u8>> entries;
+  for (u32 i = 0; i < archive.Header().count; ++i) {
+    PakEntry entry;
+    PakPictureHeader header;
+    if (!archive.Locate(i, &entry)) {
+      entries.emplace_back();
+      continue;
+    }
+    std::vector<u8> data;
+    if (!ReadPakPictureHeader(&archive, entry, &header) || !archive.ReadEntryData(entry, &data)) __builtin_trap();
+    const size_t bytes = static_cast<size_t>(header.width) * header.height * 4;
+    std::unique_ptr<u8[]> bgra;
+    if (!LzssDecode(bytes, &bgra, data.data() + kPakPictureHeaderSize, header.compressedSize)) __builtin_trap();
+    std::vector<u8> stream = LzssEncode(bgra.get(), bytes);
+    std::vector<u8> packed;
+    for (u32 v : {0u, static_cast<u32>(stream.size()), header.width, header.height, header.hasAlpha}) {
+      AppendU32(&packed, v);
+    }
+    packed.insert(packed.end(), stream.begin(), stream.end());
+    entries.push_back(std::move(packed));
+  }
+  return fuzz::PictureArchive(2, entries);
+}
+
 GameFiles MakeFiles() {
   GameFiles g;
-  g.root = fuzz::GameFolder("dispatcher", {"image", "save"});
+  g.root = fuzz::GameFolder("dispatcher", {"image", "save", "sound", "bgm", "voice"});
   fuzz::CompiledGameScripts scripts = fuzz::CompileScripts(kScripts);
   g.files.push_back({"tvn_spt.dat", scripts.archive});
   g.files.push_back({"tvn_red.dat", scripts.readMarks});
-  g.files.push_back({"image/tvn_sys.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(16, 8, true),
-                                                                   fuzz::LzssPictureEntry(16, 8, true)})});
+  // The system pictures as the game's own tests write them, packed tighter:
+  // each restart decodes them again.
+  if (!WriteSystemPictures(g.root + "/image/tvn_sys.pak")) __builtin_trap();
+  g.files.push_back({"image/tvn_sys.pak", Repacked(g.root + "/image/tvn_sys.pak")});
   g.files.push_back({"image/pic.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(8, 6, true), {},
                                                                fuzz::LzssPictureEntry(5, 3, false)})});
   g.files.push_back({"image/photo.pak", fuzz::PictureArchive(1, {fuzz::JpegPictureEntry(12, 10)})});
+  g.files.push_back({"sound/tvn_sse.pak", fuzz::SystemSoundArchive()});
+  g.files.push_back({"sound/se.pak", fuzz::SoundArchive({fuzz::ToneOgg(1, 11025, 300, 500.0),
+                                                         fuzz::ToneOgg(2, 22050, 300, 700.0)})});
+  g.files.push_back({"voice/ch01.pak", fuzz::SoundArchive({fuzz::ToneOgg(1, 8000, 400, 200.0)})});
+  g.files.push_back({"bgm/theme.ogg", fuzz::ToneOgg(2, 8000, 2000, 330.0)});
   g.files.push_back({"image/rule.pak", fuzz::PictureArchive(1, {fuzz::JpegPictureEntry(800, 600, 20)})});
   return g;
 }
@@ -91,7 +131,11 @@ Game& StartedGame(const GameFiles& files) {
   plat::headless::ResetWindow();
   PutBack(files);
   plat::Window* window = OpenWindow();
-  if (!window || game.Initialize(window) != kInitOk) __builtin_trap();
+  if (!window) __builtin_trap();
+  if (int r = game.Initialize(window); r != kInitOk) {
+    std::fprintf(stderr, "start-up failed: %d\n", r);
+    __builtin_trap();
+  }
   return game;
 }
 

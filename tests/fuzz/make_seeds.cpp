@@ -167,6 +167,13 @@ void SettingsSeeds() {
   Seed("settings", "short", fuzz::JoinParts({configBytes, buttonBytes, flags}));
 }
 
+void SoundSeeds() {
+  std::vector<u8> mono = fuzz::ToneOgg(1, 8000, 300, 440.0);
+  std::vector<u8> stereo = fuzz::ToneOgg(2, 11025, 500, 660.0);
+  Seed("sound", "archive_and_music", fuzz::JoinParts({fuzz::SoundArchive({mono, stereo}), fuzz::ToneOgg(1, 8000, 3000, 220.0)}));
+  Seed("sound", "archive_only", fuzz::JoinParts({fuzz::SoundArchive({stereo}), {}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +186,6 @@ int main(int argc, char** argv) {
   ScriptSeeds();
   DispatcherSeeds();
   SettingsSeeds();
+  SoundSeeds();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,11 @@ namespace {
 
 // Pictures larger than this are refused before any pixel memory is taken.
 constexpr u32 kMaxSide = 16384;
+// No single block libpng asks for while reading may exceed this: its rows and
+// inflate state stay far below it, while an ancillary chunk (text, profile)
+// is allocated whole at the length its header claims, so a few bytes of file
+// could otherwise ask for gigabytes.
+constexpr png_alloc_size_t kMaxReadAllocation = 16u << 20;
 constexpr u64 kMaxPixels = static_cast<u64>(1) << 26;
 
 struct ErrorSink {
@@ -35,6 +41,12 @@ void OnError(png_structp png, png_const_charp message) {
 }
 
 void OnWarning(png_structp, png_const_charp) {}
+
+png_voidp BoundedMalloc(png_structp, png_alloc_size_t size) {
+  return size <= kMaxReadAllocation ? std::malloc(size) : nullptr;
+}
+
+void BoundedFree(png_structp, png_voidp block) { std::free(block); }
 
 struct MemoryReader {
   const u8* data;
@@ -201,7 +213,8 @@ int DecodePngRgba(const u8* data, size_t size, i32* width, i32* height, std::vec
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not a PNG file");
 
   ErrorSink sink{};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning, nullptr,
+                                             BoundedMalloc, BoundedFree);
   if (!png) return fail("out of memory");
   png_infop info = png_create_info_struct(png);
   if (!info) {

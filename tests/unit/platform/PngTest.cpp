@@ -172,6 +172,14 @@ TEST(Png, BadFilesFailWithAMessage) {
   RawPng tooWide{20000, 1, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, wide.data(), 20000, nullptr, 0, nullptr, 0,
                  nullptr};
   ASSERT_EQ(WriteRaw((dir / "wide.png").c_str(), &tooWide), 1);
+  // A text chunk whose length claims 2 GB in a file of 82 bytes: it is skipped
+  // rather than allocated (found by the PNG fuzz target, whose memory limit
+  // catches the allocation).
+  const std::string hugeText(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x09\0\0\0\x07\x08\x06\0\0\x01\xad\x9c\x57\xf6"
+      "\0\0\0\x04gAMA\0\0\xb1\x8f\x0b\x7c\x61\x05\x7a\0\0\x0btEXt\x9c\xb2\xf3\x1e\x33\xb2\x10\x93\x18"
+      "\x01\0\x14\x01\x18\0\0\0\0\0\0\0aaaa",
+      82);
   std::string badCrc = good;
   badCrc[29] = static_cast<char>(badCrc[29] ^ 0x40);  // inside the IHDR CRC
 
@@ -186,6 +194,7 @@ TEST(Png, BadFilesFailWithAMessage) {
       {"truncated data", good.substr(0, good.size() - 20)},
       {"bad header checksum", badCrc},
       {"too wide", dir.Get("wide.png")},
+      {"text chunk claiming 2 GB", hugeText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,7 @@
+// Leaks inside libraries that are not ours to mend, built into the sanitizer
+// builds so that every program knows them (test discovery at build time, the
+// tools a test starts, the fuzz targets) without any environment.
+//
+// fontconfig keeps parts of its configuration (read through expat at its first
+// use) for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
