@@ -73,6 +73,9 @@ int GameMain(const EntryOptions& options, EntryReport* report) {
   if (report->initResult != kInitOk) {
     ShowInitError(window, report->initResult);
     report->stop = StopReason::StartFailed;
+    // What the steps before the failing one took (the menu bar, pictures,
+    // sounds) is given back now, not only when the process ends.
+    game.Shutdown();
     return 0;
   }
 

@@ -1,0 +1,229 @@
+// The demo game played through `tvn play` with one of its files truncated,
+// zeroed or with bits flipped. Every run ends the program's own way (an error
+// box, a start-up failure, or the frames running out), never by a crash, a
+// sanitizer report or a hang, and the settings and global-flag files are
+// whole afterwards: of their sizes, the flags with a valid key and checksum,
+// and no temporary file left beside them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ConfigRecord.h"
+#include "app/Game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DemoDir() { return (fs::path(TVN_EXE).parent_path() / "demo").string(); }
+
+std::vector<u8> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::vector<u8>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutU32(std::vector<u8>* out, u32 v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<u8>(v >> (8 * i)));
+}
+
+u32 GetU32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
+
+// A valid global-flag file with flag i = 3 * i.
+std::vector<u8> GlobalFlagFile() {
+  std::vector<u8> out;
+  PutU32(&out, kGlobalFlagsKey);
+  u32 sum = 0;
+  for (int i = 0; i < kFlagCount; ++i) sum += static_cast<u32>(3 * i) & 0xFFu;
+  PutU32(&out, sum);
+  for (int i = 0; i < kFlagCount; ++i) PutU32(&out, static_cast<u32>(3 * i) ^ kGlobalFlagsKey);
+  return out;
+}
+
+bool GlobalFlagFileValid(const std::vector<u8>& file) {
+  if (file.size() != kGlobalFlagsFileSize || GetU32(file.data()) != kGlobalFlagsKey) return false;
+  u32 sum = 0;
+  for (int i = 0; i < kFlagCount; ++i) sum += (GetU32(file.data() + 8 + 4 * i) ^ kGlobalFlagsKey) & 0xFFu;
+  return sum == GetU32(file.data() + 4);
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+enum class Damage { Truncate, Zero, Flip };
+
+struct Variant {
+  Damage damage;
+  double keep;  // Truncate: the fraction kept; Flip: the seed
+};
+
+// Bits flipped: a few in the first 64 bytes (headers, tables) and more spread
+// over the file, from a small generator seeded per variant.
+void FlipBits(std::vector<u8>* bytes, u32 seed) {
+  if (bytes->empty()) return;
+  u32 state = seed * 2654435761u + 1;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const size_t head = std::min<size_t>(64, bytes->size());
+  for (int i = 0; i < 4; ++i) (*bytes)[next() % head] ^= static_cast<u8>(1u << (next() % 8));
+  for (int i = 0; i < 12; ++i) (*bytes)[next() % bytes->size()] ^= static_cast<u8>(1u << (next() % 8));
+}
+
+std::string Describe(const std::string& file, const Variant& v) {
+  switch (v.damage) {
+    case Damage::Truncate:
+      return file + " truncated to " + std::to_string(static_cast<int>(v.keep * 100)) + "%";
+    case Damage::Zero:
+      return file + " zeroed";
+    case Damage::Flip:
+      return file + " with bits flipped (seed " + std::to_string(static_cast<int>(v.keep)) + ")";
+  }
+  return file;
+}
+
+struct PlayResult {
+  int exitCode = -1;
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// tvn play with a reader who clicks every 40 frames and picks choices with the
+// keys; killed after two minutes (a hang).
+PlayResult Play(const fs::path& game) {
+  std::string input;
+  for (int f = 40; f < 600; f += 40) {
+    input += std::to_string(f) + "f click 400 300;" + std::to_string(f + 20) + "f key Down;" + std::to_string(f + 21) +
+             "f key Return;";
+  }
+  const fs::path out = game.parent_path() / "out.txt", err = game.parent_path() / "err.txt";
+  const std::string command = "cd '" + game.string() + "' && timeout -k 5 120 '" TVN_EXE "' play --frames 600 --input '" +
+                              input + "' >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const int raw = std::system(command.c_str());
+  PlayResult r;
+  if (WIFEXITED(raw)) {
+    r.exitCode = WEXITSTATUS(raw);
+    if (r.exitCode > 128) r.signal = r.exitCode - 128;  // the shell reports a signal so
+  } else if (WIFSIGNALED(raw)) {
+    r.signal = WTERMSIG(raw);
+  }
+  const std::vector<u8> o = ReadAll(out), e = ReadAll(err);
+  r.out.assign(o.begin(), o.end());
+  r.err.assign(e.begin(), e.end());
+  return r;
+}
+
+class BadData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
+    base_ = fs::temp_directory_path() /
+            ("tvn-baddata-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base_);
+    fs::create_directories(base_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(base_, ec);
+  }
+
+  // Plays a copy of the demo with `file` damaged each way; `essential` files
+  // must stop start-up when truncated or zeroed.
+  void PlayDamaged(const std::string& file, const std::vector<Variant>& variants, bool essential) {
+    for (size_t k = 0; k < variants.size(); ++k) {
+      const Variant& v = variants[k];
+      const std::string what = Describe(file, v);
+      SCOPED_TRACE(what);
+      const fs::path game = base_ / std::to_string(k) / "game";
+      fs::create_directories(game.parent_path());
+      fs::copy(DemoDir(), game, fs::copy_options::recursive);
+      fs::create_directories(game / "save");
+
+      ConfigRecord config;
+      config.SetDefaults();
+      std::vector<u8> configBytes(ConfigRecord::kFileSize);
+      config.ToBytes(configBytes.data());
+      WriteAll(game / "tvn_cnf.dat", configBytes);
+      ButtonAssignment buttons;
+      buttons.SetDefaults();
+      WriteAll(game / "tvn_btn.dat", std::vector<u8>(buttons.function, buttons.function + kQuickBarButtonCount));
+      WriteAll(game / "save" / "tvn_glb.dat", GlobalFlagFile());
+
+      std::vector<u8> bytes = ReadAll(game / file);
+      ASSERT_FALSE(bytes.empty());
+      switch (v.damage) {
+        case Damage::Truncate:
+          bytes.resize(static_cast<size_t>(bytes.size() * v.keep));
+          break;
+        case Damage::Zero:
+          std::fill(bytes.begin(), bytes.end(), 0);
+          break;
+        case Damage::Flip:
+          FlipBits(&bytes, static_cast<u32>(v.keep));
+          break;
+      }
+      WriteAll(game / file, bytes);
+      const std::set<std::string> rootNames = Names(game), saveNames = Names(game / "save");
+
+      const PlayResult r = Play(game);
+      EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << "\n" << r.out << r.err;
+      EXPECT_NE(r.exitCode, 124) << "hung\n" << r.out;
+      EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 3) << r.exitCode << "\n" << r.out << r.err;
+      EXPECT_NE(r.out.find("stopped: "), std::string::npos) << r.out << r.err;
+      if (r.exitCode != 0) {
+        EXPECT_NE(r.out.find("box "), std::string::npos) << "failed without a box\n" << r.out;
+      }
+      if (essential && v.damage != Damage::Flip) {
+        EXPECT_NE(r.out.find("stopped: start-up failed"), std::string::npos) << r.out;
+      }
+
+      EXPECT_EQ(fs::file_size(game / "tvn_cnf.dat"), ConfigRecord::kFileSize);
+      EXPECT_EQ(fs::file_size(game / "tvn_btn.dat"), static_cast<uintmax_t>(kQuickBarButtonCount));
+      EXPECT_TRUE(GlobalFlagFileValid(ReadAll(game / "save" / "tvn_glb.dat")));
+      EXPECT_EQ(Names(game), rootNames);
+      EXPECT_EQ(Names(game / "save"), saveNames);
+      fs::remove_all(game.parent_path());
+    }
+  }
+
+  fs::path base_;
+};
+
+const std::vector<Variant> kEvery = {{Damage::Truncate, 0.0},  {Damage::Truncate, 0.02}, {Damage::Truncate, 0.5},
+                                     {Damage::Zero, 0},        {Damage::Flip, 1},        {Damage::Flip, 2},
+                                     {Damage::Flip, 3}};
+const std::vector<Variant> kSome = {{Damage::Truncate, 0.5}, {Damage::Zero, 0}, {Damage::Flip, 4}, {Damage::Flip, 5}};
+
+TEST_F(BadData, ScriptArchive) { PlayDamaged("tvn_spt.dat", kEvery, true); }
+TEST_F(BadData, ReadTextRecord) { PlayDamaged("tvn_red.dat", kEvery, false); }
+TEST_F(BadData, SystemPictures) { PlayDamaged("image/tvn_sys.pak", kEvery, true); }
+TEST_F(BadData, Backgrounds) { PlayDamaged("image/tvn_bg.pak", kSome, false); }
+TEST_F(BadData, Sprites) { PlayDamaged("image/tvn_ch.pak", kSome, false); }
+TEST_F(BadData, RuleMasks) { PlayDamaged("image/tvn_rule.pak", kSome, false); }
+TEST_F(BadData, ChoicePictures) { PlayDamaged("image/tvn_choice.pak", kSome, false); }
+TEST_F(BadData, ChoiceLayout) { PlayDamaged("layout/stars.icd", kEvery, false); }
+TEST_F(BadData, SystemSounds) { PlayDamaged("sound/tvn_sse.pak", kSome, true); }
+TEST_F(BadData, SoundEffects) { PlayDamaged("sound/se.pak", kSome, false); }
+TEST_F(BadData, Voices) { PlayDamaged("voice/demo.pak", kSome, false); }
+TEST_F(BadData, Music) { PlayDamaged("bgm/demo00.ogg", kSome, false); }
+
+}  // namespace
