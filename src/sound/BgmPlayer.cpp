@@ -13,6 +13,7 @@ constexpr u32 kStepSleepMs = 5;
 constexpr int kLockAttempts = 10;
 constexpr int kAliveChecks = 11;
 constexpr u32 kRetrySleepMs = 10;
+constexpr u32 kFirstStepWaitMs = 5000;
 
 // A real wait: the main thread's plat::SleepMs may only move a virtual clock.
 void WaitMs(u32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -175,6 +176,12 @@ int BgmPlayer::StartThread() {
   quit_ = false;
   alive_ = 0;
   thread_ = std::thread([this] { ThreadProc(); });
+  // A new thread may take a while to be scheduled on a loaded machine; the
+  // eleven checks of WaitThreadAlive (about 100 ms) would then report a start
+  // that only came late as a failure. Its first step is awaited first, for a
+  // bounded time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstStepWaitMs);
+  while (alive_.load() == 0 && std::chrono::steady_clock::now() < deadline) WaitMs(1);
   return WaitThreadAlive(1);
 }
 
