@@ -90,9 +90,11 @@ class PakPlay : public ::testing::Test {
     const ToolResult r = Tvn(args);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     ASSERT_EQ(r.out.find("box "), std::string::npos) << r.out;
+    last_ = r.out;
   }
 
   TempGameFolder folder_;
+  std::string last_;  // what the last play printed
 };
 
 // The rule picture from a grey PNG becomes the mask byte for byte; a rule
@@ -272,19 +274,20 @@ TEST_F(PakPlay, EveryEffectEndsOnTheNewScene) {
   const struct {
     const char* name;
     const char* change;  // the script line that shows the new background
+    int midFrame;        // a frame well inside the effect
   } cases[] = {
-      {"crossfade", "LoadBackground \"image\\bg.pak\" 1 type=2 param=800"},
-      {"blind wipe", "LoadBackground \"image\\bg.pak\" 1 type=3 param=800"},
-      {"shake", "LoadBackground \"image\\bg.pak\" 1 type=4"},
-      {"scatter left", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 0 800"},
-      {"wave", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 1 800"},
-      {"explode", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 2 800"},
-      {"drip down", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 3 800"},
+      {"crossfade", "LoadBackground \"image\\bg.pak\" 1 type=2 param=800", 20},
+      {"blind wipe", "LoadBackground \"image\\bg.pak\" 1 type=3 param=800", 20},
+      {"shake", "LoadBackground \"image\\bg.pak\" 1 type=4", 8},
+      {"scatter left", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 0 800", 20},
+      {"wave", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 1 800", 20},
+      {"explode", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 2 800", 20},
+      {"drip down", "LoadBackground \"image\\bg.pak\" 1 type=0\nSpecialTransition 3 800", 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Play(std::string("LoadBackground \"image\\bg.pak\" 0 type=1\n") + c.change + "\nWait 1 5000\n", 80,
-         {"8:mid.png", "75:end.png"});
+         {std::to_string(c.midFrame) + ":mid.png", "75:end.png"});
     const Shot mid = ReadShot("mid.png");
     const Shot end = ReadShot("end.png");
     size_t asOld = 0, asNew = 0, total = 0;
@@ -295,8 +298,8 @@ TEST_F(PakPlay, EveryEffectEndsOnTheNewScene) {
         if (mid.At(x, y) == want.At(x, y)) ++asNew;
         ASSERT_EQ(end.At(x, y), want.At(x, y)) << x << "," << y;
       }
-    EXPECT_LT(asOld, total) << "the effect has begun";
-    EXPECT_LT(asNew, total) << "and is not over";
+    EXPECT_LT(asOld, total) << "the effect has begun\n" << last_;
+    EXPECT_LT(asNew, total) << "and is not over\n" << last_;
   }
 }
 

@@ -247,6 +247,10 @@ const Case kCases[] = {
     {"explode of no duration", TransitionType::Special, SpecialTransition::Explode, 0, 0, 200, 20,
      [](i32 x, i32 y) { return (x == 0 && y == 0) || (x == 1 && y == 1) || (x == 2 && y == 2) ? kOld : 0u; }, nullptr,
      0, true, [](i32 x, i32 y) { return (x == 94 && y == 0) || (x == 64 && y == 14) ? kWeight0 : 0u; }},
+    {"wave long after its end", TransitionType::Special, SpecialTransition::Wave, 10, 0, 300, 3, OldCoded, NewCoded,
+     0x7FFFF000, true, NewCoded},
+    {"explode long after its end", TransitionType::Special, SpecialTransition::Explode, 10, 0, 40, 6, OldCoded,
+     NewCoded, 0x7FFFF000, true, NewCoded},
     {"explode, identical scenes", TransitionType::Special, SpecialTransition::Explode, 1000, 0, 40, 6, NewCoded,
      NewCoded, 500, false, NewCoded},
 };
