@@ -139,3 +139,54 @@ TEST_F(GameChoice, PictureChoicesFromALayoutAndAnEmptyLayoutOffersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameChoiceSounds : public GameChoice {
+ protected:
+  static bool Playing(Game& game, int index) {
+    u32 status = 0;
+    game.sound.systemSounds[index].buffer.GetStatus(&status);
+    return (status & plat::kAudioStatusPlaying) != 0;
+  }
+  static void StopAll(Game& game) {
+    for (int i = 0; i < 2; ++i) game.sound.systemSounds[i].Stop();
+  }
+};
+
+TEST_F(GameChoiceSounds, TextChoicesSoundOnHoverAndPickPictureChoicesNot) {
+  Game& game = Start();
+  ASSERT_EQ(game.OpenTextChoice(0, {"A", "B"}), 1);
+  StopAll(game);
+  Send(plat::WM_MOUSEMOVE, 0, plat::MakePointParam(130, 100));
+  EXPECT_TRUE(Playing(game, 1)) << "hover";
+  StopAll(game);
+  Send(plat::WM_MOUSEMOVE, 0, plat::MakePointParam(140, 110));
+  EXPECT_FALSE(Playing(game, 1)) << "the same choice again";
+  Send(plat::WM_MOUSEMOVE, 0, plat::MakePointParam(140, 150));
+  EXPECT_FALSE(Playing(game, 1)) << "off every choice";
+  Key(plat::VK_DOWN);
+  EXPECT_TRUE(Playing(game, 1)) << "the keys move the hover too";
+  Send(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakePointParam(130, 100));
+  EXPECT_TRUE(Playing(game, 0)) << "decision";
+
+  std::vector<u8> file = {'_', 'I', 'C', 'D', 1, 0, 0, 0};
+  file.resize(264, 0);
+  for (u8 b : {0xFF, 0xFF, 0xFF, 0xFF}) file.push_back(b);
+  std::vector<u8> entry(64, 0);
+  entry[56] = 100;  // hit (0, 0)-(100, 100)
+  entry[60] = 100;
+  file.insert(file.end(), entry.begin(), entry.end());
+  folder->Write("one.icd", file);
+  game.state = GameState::Script;
+  ASSERT_EQ(game.OpenImageChoice(1, "one.icd"), 1);
+  StopAll(game);
+  Send(plat::WM_MOUSEMOVE, 0, plat::MakePointParam(50, 50));
+  EXPECT_EQ(game.selectWindow.hovered, 0);
+  Send(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakePointParam(50, 50));
+  EXPECT_EQ(game.state, GameState::Script);
+  EXPECT_FALSE(Playing(game, 1));
+  EXPECT_FALSE(Playing(game, 0));
+}
+
+}  // namespace
