@@ -20,8 +20,8 @@ namespace {
 using transition::Ended;
 using transition::FinishEffect;
 using transition::Now;
-using transition::Progress;
 using transition::FramesMatch;
+using transition::Progress;
 using transition::TruncClamped;
 
 constexpr size_t kRuleMaskBytes = static_cast<size_t>(Graphics::kFrameWidth) * Graphics::kFrameHeight;
@@ -90,11 +90,10 @@ int Graphics::BeginTransition(TransitionType type, const TransitionParams* param
   transitionEnd = transition::EndTime(transitionStart, params->durationMs);
   if (type == TransitionType::Special) specialSubtype = params->subtype;
   if (type == TransitionType::RuleWipe || type == TransitionType::RuleFade) {
-    // The path field may lack its terminator when filled by hand.
-    char path[kPicturePathSize];
-    std::memcpy(path, params->rulePath, sizeof path);
-    path[sizeof path - 1] = 0;
-    if (params->ruleIndex < 0 || !LoadRuleMask(path, static_cast<u32>(params->ruleIndex))) return 0;
+    // A path that fills its whole field has no terminator: refused, never
+    // cut short (a shortened path could name another file).
+    if (!std::memchr(params->rulePath, 0, sizeof params->rulePath)) return 0;
+    if (params->ruleIndex < 0 || !LoadRuleMask(params->rulePath, static_cast<u32>(params->ruleIndex))) return 0;
   }
   return ComposeScene();
 }

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -396,8 +397,9 @@ TEST_F(TransitionTest, ClockWrapDuringAnEffect) {
 }
 
 // Without its mask a rule effect shows the new scene and ends; a rule picture
-// that cannot be loaded makes the start fail.
-TEST_F(TransitionTest, RuleEffectsWithoutAMask) {
+// that cannot be loaded, or a path that fills its whole field, makes the
+// start fail.
+TEST_F(TransitionTest, RuleEffectsWithoutAMaskAndBadRulePaths) {
   UseFrames(9, 3);
   WriteRuleArchive((root_ / "rule.pak").string());
   for (TransitionType t : {TransitionType::RuleWipe, TransitionType::RuleFade}) {
@@ -418,6 +420,18 @@ TEST_F(TransitionTest, RuleEffectsWithoutAMask) {
       EXPECT_EQ(Start(t, &params, OldCoded, NewCoded), 0) << path;
     }
     params.ruleIndex = -1;
+    EXPECT_EQ(Start(t, &params, OldCoded, NewCoded), 0);
+    // A path filling the whole field (no terminator) is refused, not cut to
+    // its first 255 bytes, which here name a rule archive that exists.
+    const std::string dirs = std::string(200, 'd') + "/" + std::string(45, 'e') + "/";
+    const std::string cut = dirs + "rule.pak";
+    ASSERT_EQ(cut.size(), 255u);
+    std::filesystem::create_directories(root_ / dirs);
+    std::filesystem::copy_file(root_ / "rule.pak", root_ / cut, std::filesystem::copy_options::overwrite_existing);
+    params.ruleIndex = 0;
+    std::snprintf(params.rulePath, sizeof params.rulePath, "%s", cut.c_str());
+    ASSERT_EQ(Start(t, &params, OldCoded, NewCoded), 1) << "the 255-byte path itself loads";
+    std::memcpy(params.rulePath, (cut + "q").data(), sizeof params.rulePath);
     EXPECT_EQ(Start(t, &params, OldCoded, NewCoded), 0);
   }
 }
