@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "PictureFixtures.h"
 #include "ScriptFixture.h"
 #include "SystemPictures.h"
 #include "XSession.h"
@@ -21,24 +22,27 @@ namespace {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
-// A click wait, then a global flag (written to its file at once), then a wait.
-const char *kScript = "script \"init.spt\"\nWait 0 0\nCalc G[1] = 1\nWait 0 0\n";
+// A background shown by a cut, a click wait, then a global flag (written to
+// its file at once), then a wait.
+const char* kScript =
+    "script \"init.spt\"\nLoadBackground \"image\\bg.pak\" 0 1 0\nWait 0 0\nCalc G[1] = 1\nWait 0 0\n";
+constexpr u32 kBackground = 0x00336699u;
 
 // Identifies one version of a file: a rewrite (a new file renamed over the
 // old) changes the inode or, when the inode number comes back, the time.
 struct FileVersion {
   ino_t inode = 0;
   long long mtimeNs = 0;
-  bool operator==(const FileVersion &) const = default;
+  bool operator==(const FileVersion&) const = default;
 };
 
-FileVersion Version(const std::string &path) {
+FileVersion Version(const std::string& path) {
   struct stat st = {};
   if (stat(path.c_str(), &st) != 0) return {};
   return FileVersion{st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-u32 Word(const std::vector<u8> &b, size_t at) {
+u32 Word(const std::vector<u8>& b, size_t at) {
   return b.size() < at + 4 ? 0 : u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24;
 }
 
@@ -50,11 +54,13 @@ class RealWindow : public ::testing::Test {
     folder_.MakeFolder("image");
     folder_.MakeFolder("save");
     ASSERT_EQ(WriteSystemPictures(folder_.Path("image/tvn_sys.pak")), 1);
+    ASSERT_EQ(WritePictureArchive(folder_.Path("image/bg.pak"), 2, {FlatLzssEntry(800, 600, kBackground, 255, false)}),
+              1);
     ASSERT_EQ(folder_.WriteScripts(kScript), "");
   }
 
   // Starts the game and waits for its window.
-  unsigned long StartGame(ChildProcess *game, const std::string &log) {
+  unsigned long StartGame(ChildProcess* game, const std::string& log) {
     EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path(log)), 1);
     unsigned long window = x_.WaitForWindow("Tovarine", 30000);
     EXPECT_NE(window, 0u) << "no window on " << x_.Display() << " (game " << (game->Running() ? "running" : "ended")
@@ -69,7 +75,7 @@ class RealWindow : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return window;
   }
-  std::string LogText(const std::string &log) {
+  std::string LogText(const std::string& log) {
     std::vector<u8> b = folder_.Read(log);
     return std::string(b.begin(), b.end());
   }
@@ -119,18 +125,19 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " + std::to_string(bar + 300) + " click 1");
   EXPECT_TRUE(WaitForGlobalFlag(1, 1, 10000)) << "the click did not reach the game";
 
-  // A screenshot: the drawing area is the black frame, the bar above is drawn.
+  // A screenshot: the drawing area is the background exactly as presented,
+  // all 800x600 of it below the bar; the bar is drawn above it.
   int shotWidth = 0, shotHeight = 0;
   std::vector<u32> pixels;
   ASSERT_EQ(x_.Capture(window, &shotWidth, &shotHeight, &pixels), 1);
   ASSERT_EQ(shotWidth, width);
   ASSERT_EQ(shotHeight, height);
-  size_t litInArea = 0, litInBar = 0;
+  size_t inArea = 0, inBar = 0;
   for (int y = 0; y < shotHeight; ++y)
     for (int x = 0; x < shotWidth; ++x)
-      if (pixels[static_cast<size_t>(y) * shotWidth + x] != 0) ++(y < bar ? litInBar : litInArea);
-  EXPECT_EQ(litInArea, 0u) << "nothing was drawn into the frame yet";
-  EXPECT_GT(litInBar, 0u) << "the menu bar is drawn";
+      if (pixels[static_cast<size_t>(y) * shotWidth + x] == kBackground) ++(y < bar ? inBar : inArea);
+  EXPECT_EQ(inArea, 800u * 600u) << "the frame fills the drawing area";
+  EXPECT_EQ(inBar, 0u) << "the menu bar covers no part of the frame";
   std::vector<u32> bgrx(pixels);
   plat::Bitmap shot{bgrx.data(), shotWidth, shotHeight};
   EXPECT_EQ(plat::WritePngBitmap(folder_.Path("shot.png"), shot), 1);
@@ -149,10 +156,10 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
 
 TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
   struct Case {
-    const char *name;
+    const char* name;
     int signal;  // 0: the Escape key
   };
-  for (const Case &c : {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+  for (const Case& c : {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
     SCOPED_TRACE(c.name);
     ChildProcess game;
     const unsigned long window = StartGame(&game, "game.log");

@@ -22,7 +22,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 // The libX11 calls used here, found at run time so that the test needs no
 // link-time X dependency.
 struct XLib {
-  void *handle = nullptr;
+  void* handle = nullptr;
   decltype(&XOpenDisplay) openDisplay = nullptr;
   decltype(&XCloseDisplay) closeDisplay = nullptr;
   decltype(&XGetImage) getImage = nullptr;
@@ -50,15 +50,15 @@ struct XLib {
   }
 };
 
-XLib &X() {
+XLib& X() {
   static XLib lib;
   return lib;
 }
 
 // An open connection to the display, closed on scope exit.
 struct Connection {
-  ::Display *d = nullptr;
-  explicit Connection(const std::string &name) {
+  ::Display* d = nullptr;
+  explicit Connection(const std::string& name) {
     if (X().Load()) d = X().openDisplay(name.c_str());
   }
   ~Connection() {
@@ -66,7 +66,7 @@ struct Connection {
   }
 };
 
-bool ServerUp(const std::string &display) {
+bool ServerUp(const std::string& display) {
   Connection c(display);
   return c.d != nullptr;
 }
@@ -130,10 +130,10 @@ int XSession::Start(int width, int height) {
   return 0;
 }
 
-std::string XSession::Run(const std::string &command, int *code) const {
+std::string XSession::Run(const std::string& command, int* code) const {
   const std::string full = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
   std::string out;
-  FILE *pipe = popen(full.c_str(), "r");
+  FILE* pipe = popen(full.c_str(), "r");
   if (!pipe) {
     if (code) *code = -1;
     return out;
@@ -146,7 +146,7 @@ std::string XSession::Run(const std::string &command, int *code) const {
   return out;
 }
 
-std::vector<unsigned long> XSession::VisibleWindows(const std::string &name) const {
+std::vector<unsigned long> XSession::VisibleWindows(const std::string& name) const {
   std::vector<unsigned long> ids;
   std::istringstream in(Run("xdotool search --onlyvisible --name '^" + name + "$'"));
   unsigned long id = 0;
@@ -159,7 +159,7 @@ std::vector<unsigned long> XSession::VisibleWindows(const std::string &name) con
   return ids;
 }
 
-unsigned long XSession::WaitForWindow(const std::string &name, int timeoutMs) const {
+unsigned long XSession::WaitForWindow(const std::string& name, int timeoutMs) const {
   for (int waited = 0; waited < timeoutMs; waited += 50) {
     std::vector<unsigned long> ids = VisibleWindows(name);
     if (ids.size() == 1) return ids[0];
@@ -168,7 +168,7 @@ unsigned long XSession::WaitForWindow(const std::string &name, int timeoutMs) co
   return 0;
 }
 
-int XSession::WindowSize(unsigned long window, int *width, int *height) const {
+int XSession::WindowSize(unsigned long window, int* width, int* height) const {
   Connection c(display_);
   if (!c.d) return 0;
   XWindowAttributes a;
@@ -178,12 +178,12 @@ int XSession::WindowSize(unsigned long window, int *width, int *height) const {
   return 1;
 }
 
-int XSession::Capture(unsigned long window, int *width, int *height, std::vector<u32> *pixels) const {
+int XSession::Capture(unsigned long window, int* width, int* height, std::vector<u32>* pixels) const {
   Connection c(display_);
   if (!c.d) return 0;
   XWindowAttributes a;
   if (!X().getAttributes(c.d, window, &a) || a.width <= 0 || a.height <= 0) return 0;
-  XImage *image = X().getImage(c.d, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+  XImage* image = X().getImage(c.d, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                                AllPlanes, ZPixmap);
   if (!image) return 0;
   pixels->resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
@@ -218,8 +218,8 @@ ChildProcess::~ChildProcess() {
   }
 }
 
-int ChildProcess::Start(const std::string &exe, const std::string &dir, const std::string &display,
-                        const std::string &logPath) {
+int ChildProcess::Start(const std::string& exe, const std::string& dir, const std::string& display,
+                        const std::string& logPath) {
   pid_t pid = fork();
   if (pid < 0) return 0;
   if (pid == 0) {
@@ -238,7 +238,7 @@ int ChildProcess::Start(const std::string &exe, const std::string &dir, const st
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   pid_ = pid;

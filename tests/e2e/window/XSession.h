@@ -17,25 +17,25 @@ class XSession {
  public:
   XSession() = default;
   ~XSession();
-  XSession(const XSession &) = delete;
-  XSession &operator=(const XSession &) = delete;
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
 
   // Starts Xvfb (width x height x 24) on a display it finds free; 1 once the
   // server accepts connections.
   int Start(int width, int height);
-  const std::string &Display() const { return display_; }
+  const std::string& Display() const { return display_; }
 
   // Runs a shell command with DISPLAY set; its standard output, and the exit
   // code in *code.
-  std::string Run(const std::string &command, int *code = nullptr) const;
+  std::string Run(const std::string& command, int* code = nullptr) const;
   // The ids of the viewable windows whose name is exactly `name`.
-  std::vector<unsigned long> VisibleWindows(const std::string &name) const;
+  std::vector<unsigned long> VisibleWindows(const std::string& name) const;
   // Waits until exactly one such window is there; 0 when none came in time.
-  unsigned long WaitForWindow(const std::string &name, int timeoutMs) const;
+  unsigned long WaitForWindow(const std::string& name, int timeoutMs) const;
   // Width and height of a window; 0 when unknown.
-  int WindowSize(unsigned long window, int *width, int *height) const;
+  int WindowSize(unsigned long window, int* width, int* height) const;
   // A window's pixels, 0x00RRGGBB, rows top-down; 0 when it cannot be read.
-  int Capture(unsigned long window, int *width, int *height, std::vector<u32> *pixels) const;
+  int Capture(unsigned long window, int* width, int* height, std::vector<u32>* pixels) const;
   // Asks the window to close as a window manager's close button does
   // (WM_PROTOCOLS / WM_DELETE_WINDOW).
   int RequestClose(unsigned long window) const;
@@ -51,10 +51,10 @@ class ChildProcess {
  public:
   ChildProcess() = default;
   ~ChildProcess();  // kills it when still running
-  ChildProcess(const ChildProcess &) = delete;
-  ChildProcess &operator=(const ChildProcess &) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
-  int Start(const std::string &exe, const std::string &dir, const std::string &display, const std::string &logPath);
+  int Start(const std::string& exe, const std::string& dir, const std::string& display, const std::string& logPath);
   // Waits for the exit; the exit code, -2 when it did not end in time, -1 when
   // killed by a signal.
   int Wait(int timeoutMs);
