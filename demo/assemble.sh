@@ -25,9 +25,7 @@ slots() {
 mapfile -t sys < <(slots "$art/sys" 10)
 "$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
 
-# The eight system sounds that start-up loads.
-"$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav
-
+# Sounds: the eight system sounds that start-up loads, effects, voices, music.
 "$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav
 "$tvn" pak create "$out/sound/se.pak" --kind sound "$art"/se/*.wav
 "$tvn" pak create "$out/voice/demo.pak" --kind sound "$art"/voice/*.wav
