@@ -157,23 +157,49 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
 TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
   struct Case {
     const char* name;
-    int signal;  // 0: the Escape key
+    const char* key;  // or null: the signal
+    int signal;
   };
-  for (const Case& c : {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+  for (const Case& c : {Case{"Escape", "Escape", 0}, Case{"Alt+F4", "alt+F4", 0}, Case{"SIGTERM", nullptr, SIGTERM},
+                        Case{"SIGINT", nullptr, SIGINT}}) {
     SCOPED_TRACE(c.name);
     ChildProcess game;
     const unsigned long window = StartGame(&game, "game.log");
     ASSERT_NE(window, 0u);
     const FileVersion marksBefore = Version(folder_.Path("tvn_red.dat"));
-    if (c.signal) {
-      game.Signal(c.signal);
-    } else {
+    if (c.key) {
       x_.Run("xdotool windowfocus --sync " + std::to_string(window));
-      x_.Run("xdotool key --clearmodifiers Escape");
+      x_.Run(std::string("xdotool key --clearmodifiers ") + c.key);
+    } else {
+      game.Signal(c.signal);
     }
     EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
     EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
   }
+}
+
+TEST_F(RealWindow, AStartUpFailureBoxHoldsTheProgramUntilItIsClosed) {
+  ASSERT_EQ(folder_.WriteScripts("script \"other.spt\"\nWait 0 0\n"), "");
+  ChildProcess game;
+  ASSERT_EQ(game.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("game.log")), 1);
+  // The main window and, over it, the box with the program's title.
+  std::vector<unsigned long> windows;
+  for (int waited = 0; waited < 30000 && windows.size() < 2; waited += 50) {
+    windows = x_.VisibleWindows("Tovarine");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(windows.size(), 2u) << LogText("game.log");
+  unsigned long box = 0;
+  for (unsigned long w : windows) {
+    int width = 0, height = 0;
+    if (x_.WindowSize(w, &width, &height) && width != 800) box = w;
+  }
+  ASSERT_NE(box, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(game.Running()) << "the box is modal: the program waits for it";
+  ASSERT_EQ(x_.RequestClose(box), 1);
+  EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+  EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
 }
 
 }  // namespace
