@@ -32,8 +32,8 @@ std::vector<u8> QuickBarSheetEntry() {
   return PakLzssPictureData(kWidth, kHeight, 1, LzssLiteralStream(bgra));
 }
 
-int WriteSystemPictures(const std::string& hostPath, const std::vector<u32>& missing) {
-  std::vector<std::vector<u8>> entries = {
+std::vector<std::vector<u8>> SystemPictureEntries() {
+  return {
       CodedLzssEntry(16, 8, true),                                               // 0 frame
       CodedLzssEntry(16, 8, true),                                               // 1 frame, second style
       FlatLzssEntry(64, 16, 0x00C0C0C0u, 255),                                   // 2 click-icon strip
@@ -46,6 +46,10 @@ int WriteSystemPictures(const std::string& hostPath, const std::vector<u32>& mis
       FlatLzssEntry(16, 8, 0x00606060u, 255),                                    // 9
       FlatLzssEntry(64, 32, 0x00707070u, 255),                                   // 10 picture glyphs
   };
+}
+
+int WriteSystemPictures(const std::string& hostPath, const std::vector<u32>& missing) {
+  std::vector<std::vector<u8>> entries = SystemPictureEntries();
   for (u32 index : missing)
     if (index < entries.size()) entries[index].clear();
   return WritePictureArchive(hostPath, 2, entries);

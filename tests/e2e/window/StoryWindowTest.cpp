@@ -1,0 +1,95 @@
+// A short story in the real window on a private Xvfb: a click advances the
+// message (the message area of the screenshot changes, the scene above it
+// does not), and the menu bar's "システム" → "ゲーム終了" ends the program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PictureFixtures.h"
+#include "ScriptFixture.h"
+#include "SystemPictures.h"
+#include "XSession.h"
+
+namespace {
+
+constexpr int kMessageTop = 438;  // the message window's top in the frame
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class StoryWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
+    folder_.MakeFolder("image");
+    folder_.MakeFolder("save");
+    // A message frame of the full width, so that the text shows on it.
+    std::vector<std::vector<u8>> pictures = SystemPictureEntries();
+    pictures[0] = pictures[1] = FlatLzssEntry(800, 162, 0x00204060u, 255);
+    ASSERT_EQ(WritePictureArchive(folder_.Path("image/tvn_sys.pak"), 2, pictures), 1);
+    ASSERT_EQ(folder_.WriteScripts("script \"init.spt\"\nMessage \"\" \"一つ目のページ\"\n"
+                                   "Message \"ミナ\" \"「二つ目のページは、もっと長い一行です」\"\nWait 0 0\n"),
+              "");
+  }
+  std::string Log() {
+    const std::vector<u8> b = folder_.Read("game.log");
+    return std::string(b.begin(), b.end());
+  }
+  // The drawing area's rows [top, bottom) of a screenshot (below the bar).
+  std::vector<u32> Rows(unsigned long window, int bar, int top, int bottom) {
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    EXPECT_EQ(x_.Capture(window, &width, &height, &pixels), 1);
+    if (width != 800 || height < bar + bottom) return {};
+    return std::vector<u32>(pixels.begin() + static_cast<size_t>(bar + top) * width,
+                            pixels.begin() + static_cast<size_t>(bar + bottom) * width);
+  }
+
+  XSession x_;
+  TempGameFolder folder_;
+};
+
+TEST_F(StoryWindow, AClickAdvancesTheMessageAndTheMenuEndsTheGame) {
+  ChildProcess game;
+  ASSERT_EQ(game.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("game.log")), 1);
+  const unsigned long window = x_.WaitForWindow("Tovarine", 60000);
+  ASSERT_NE(window, 0u) << Log();
+  int width = 0, height = 0;
+  for (int waited = 0; waited < 10000; waited += 50) {
+    if (x_.WindowSize(window, &width, &height) && height > 600) break;
+    Pause(50);
+  }
+  ASSERT_GT(height, 600) << "the menu bar above the drawing area";
+  const int bar = height - 600;
+  Pause(1500);  // the first page is typed
+
+  const std::vector<u32> sceneBefore = Rows(window, bar, 0, kMessageTop);
+  const std::vector<u32> first = Rows(window, bar, kMessageTop, 600);
+  ASSERT_FALSE(first.empty());
+  x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " + std::to_string(bar + 300) + " click 1");
+  Pause(2500);  // the second page is typed
+  const std::vector<u32> second = Rows(window, bar, kMessageTop, 600);
+  EXPECT_NE(first, second) << "the click showed the next message";
+
+  EXPECT_EQ(Rows(window, bar, 0, kMessageTop), sceneBefore) << "the scene above stays";
+
+  // "システム" is the bar's first item; "ゲーム終了" the last of its menu.
+  x_.Run("xdotool mousemove --window " + std::to_string(window) + " 30 " + std::to_string(bar / 2) + " click 1");
+  bool open = false;
+  for (int waited = 0; !open && waited < 10000; waited += 50) {
+    open = !x_.VisibleWindows("tovarine").empty();
+    if (!open) Pause(50);
+  }
+  ASSERT_TRUE(open) << "the menu did not open";
+  Pause(300);
+  x_.Run("xdotool key Up");
+  Pause(200);
+  x_.Run("xdotool key Return");
+  EXPECT_EQ(game.Wait(15000), 0) << Log();
+  EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
+}
+
+}  // namespace
