@@ -91,7 +91,6 @@ TVN_AVX2 i32 BlendRow5Avx2(u32* d, const u32* s, i32 n, u32 a) {
 
 TVN_AVX2 i32 BlendRowMaskedAvx2(u32* d, const u32* s, const u8* k, i32 n, u32 sub) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi16(255);
   const __m128i subv = _mm_set1_epi8(static_cast<char>(sub));
   // Spread mask byte i over the four words of pixel i. Within each 128-bit
   // half, unpacklo holds pixels (0, 1) / (4, 5) and unpackhi (2, 3) / (6, 7).
@@ -107,10 +106,13 @@ TVN_AVX2 i32 BlendRowMaskedAvx2(u32* d, const u32* s, const u8* k, i32 n, u32 su
     __m256i mlo = _mm256_shuffle_epi8(mb, spreadLo), mhi = _mm256_shuffle_epi8(mb, spreadHi);
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), mlo),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, mlo)));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), mhi),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, mhi)));
+    // s * m + d * (255 - m) = 255 d + (s - d) m, at most 65025: exact in
+    // wrapping 16-bit arithmetic, with one multiplication.
+    const __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+    __m256i lo = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(dlo, 8), dlo),
+                                  _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(sv, zero), dlo), mlo));
+    __m256i hi = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(dhi, 8), dhi),
+                                  _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(sv, zero), dhi), mhi));
     __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
   }

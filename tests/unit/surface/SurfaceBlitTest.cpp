@@ -219,6 +219,35 @@ TEST_P(SurfaceBlend, EveryPixelOfTheRow) {
 INSTANTIATE_TEST_SUITE_P(Formulas, SurfaceBlend, testing::ValuesIn(kBlendCases),
                          [](const testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 
+// Every source byte against every destination byte at every mask weight:
+// the wide kernels and the row tails give the definition's bits,
+// (s * m + d * (255 - m)) >> 8, in all four bytes.
+TEST(SurfaceBlitMasked, EveryByteAndWeightGivesTheDefinition) {
+  // Row y holds destination byte y; column x source byte x (all four bytes
+  // alike, X rotated so that it differs). 256 + 3 columns leave a tail.
+  const i32 w = 259;
+  auto byteAt = [](i32 x) { return static_cast<u32>(x & 255); };
+  auto spread = [](u32 b) { return b | b << 8 | b << 16 | ((b * 7 + 3) & 255) << 24; };
+  std::vector<u8> mask(size_t(w) * 256);
+  for (u32 m = 0; m < 256; ++m) {
+    auto src = Make(w, 256, [&](i32 x, i32) { return spread(byteAt(x)); });
+    auto dst = Make(w, 256, [&](i32, i32 y) { return spread(static_cast<u32>(y)); });
+    std::fill(mask.begin(), mask.end(), static_cast<u8>(m));
+    ASSERT_EQ(Surface::SetAlphaMask(src.get(), mask.data(), w, 256), 1);
+    ASSERT_EQ(Surface::BlitMasked(dst.get(), src.get(), nullptr, nullptr, 255), 1);
+    for (i32 y = 0; y < 256; ++y)
+      for (i32 x = 0; x < w; ++x) {
+        const u32 sp = spread(byteAt(x)), dp = spread(static_cast<u32>(y));
+        u32 want = 0;
+        for (int b = 0; b < 4; ++b) {
+          const u32 sb = (sp >> (8 * b)) & 255, db = (dp >> (8 * b)) & 255;
+          want |= ((sb * m + db * (255 - m)) >> 8) << (8 * b);
+        }
+        ASSERT_EQ(At(*dst, x, y), want) << "m " << m << " " << Where(x, y);
+      }
+  }
+}
+
 TEST(SurfaceBlitMasked, EachPixelTakesItsOwnMaskByte) {
   // Alpha 200 lowers every mask byte by 55.
   const u8 mask[] = {0, 1, 54, 55, 56, 128, 254, 255, 200};
