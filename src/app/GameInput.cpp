@@ -277,7 +277,6 @@ void Game::CompletePage() {
 
 void Game::OnInputText(u32 message, uintptr_t wParam) {
   const TextPhase phase = messageWindow.phase;
-  if (phase == TextPhase::Idle) return;
   const bool shown = phase == TextPhase::PageShown;
   const bool typing = phase == TextPhase::Typing;
   // Enter, Ctrl and a left press: advance a complete page, complete a page
@@ -286,6 +285,13 @@ void Game::OnInputText(u32 message, uintptr_t wParam) {
   const bool advanceKey = message == plat::WM_LBUTTONDOWN || IsKeyDown(message, wParam, plat::VK_RETURN) ||
                           IsKeyDown(message, wParam, plat::VK_CONTROL);
   const bool space = IsKeyDown(message, wParam, plat::VK_SPACE);
+  if (phase == TextPhase::Idle) {
+    // A message without text before any page leaves the window idle: the
+    // keys that advance a page move on from it, so that the story cannot
+    // stall there.
+    if (advanceKey || (message == plat::WM_MOUSEWHEEL && plat::WheelDelta(wParam) < 0)) AdvanceMessage(true);
+    return;
+  }
   if (advanceKey || space) {
     if (shown) {
       if (space) EnterPause();

@@ -105,6 +105,26 @@ TEST_F(Road, AutoPlayAdvancesAtTheDeadlineOfTheTextLength) {
   EXPECT_EQ(Flags(idle), "none");
 }
 
+TEST_F(Road, AMessageWithoutTextBeforeAnyPageCanBeAdvanced) {
+  WriteGame("script \"init.spt\"\nMessage \"\" \"\"\nCalc L[0] = 1\nMessage \"\" \"一\"\nCalc L[1] = 1\nWait 0 0\n");
+  struct Case {
+    const char* input;
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"", "none"},
+      {"100 click 400 300", "[0]=1"},
+      {"100 key Return", "[0]=1"},
+      {"100 wheel -1", "[0]=1"},
+      {"100 key space; 200 wheel 1", "none"},
+  };
+  for (const Case& c : cases) {
+    ToolResult r = Play(30, c.input);
+    EXPECT_EQ(Flags(r), c.flags) << c.input << "\n" << r.out;
+    EXPECT_EQ(State(r), "2 Text") << c.input;
+  }
+}
+
 // The second message has no text: it adds no page, yet it has a read mark of
 // its own, which is what skipping of read text tests.
 const char* kReadStory = R"(script "init.spt"
