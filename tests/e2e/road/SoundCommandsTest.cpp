@@ -81,4 +81,27 @@ TEST_F(SoundCommands, MusicPlaysDucksToAQuarterComesBackAndStops) {
   EXPECT_LT(Loudness(mix, 1650, 2200), 1.0) << "stopped at once";
 }
 
+TEST_F(SoundCommands, AVoiceIsHeardAtItsCharactersLevelTimesTheVoiceLevel) {
+  WriteVoice(800);
+  struct Case {
+    i32 charOn, charLevel, voiceLevel;
+    double relative;  // to levels 25 and 30; 0: silent
+  };
+  const Case cases[] = {
+      {1, 25, 30, 1.0}, {1, 10, 30, 0.4}, {1, 25, 15, 0.5}, {1, 0, 30, 0.0}, {0, 25, 30, 0.0},
+  };
+  double reference = 0;
+  for (const Case& c : cases) {
+    config_.charVoiceOn[4] = c.charOn;
+    config_.charVoiceLevel[4] = c.charLevel;
+    config_.voiceLevel = c.voiceLevel;
+    WriteGame("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\nMessage \"\" \"声\" voice=0 slot=4\nWait 0 0\n");
+    const double loud = Loudness(Hear(40), 100, 500);
+    if (reference == 0) reference = loud;
+    ASSERT_GT(reference, 300);
+    EXPECT_NEAR(loud / reference, c.relative, 0.03)
+        << "character " << c.charOn << "/" << c.charLevel << " voice " << c.voiceLevel;
+  }
+}
+
 }  // namespace
