@@ -3,5 +3,7 @@
 // tools a test starts, the fuzz targets) without any environment.
 //
 // fontconfig keeps parts of its configuration (read through expat at its first
-// use) for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// use) for the life of the process. GTK's D-Bus connection (settings and
+// accessibility lookups at start-up) keeps a message buffer that libdbus
+// never frees before exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
