@@ -4,6 +4,7 @@
 //   build-fuzz/make_seeds tests/fuzz/corpus
 //
 // The files are committed; run this again only when a format changes.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "app/ConfigRecord.h"
 #include "app/Game.h"
+#include "text/SelectWindow.h"
 
 namespace {
 
@@ -174,6 +176,42 @@ void SoundSeeds() {
   Seed("sound", "archive_only", fuzz::JoinParts({fuzz::SoundArchive({stereo}), {}}));
 }
 
+std::vector<u8> Text(u8 size, const std::string& text) {
+  std::vector<u8> out = {size};
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+void TextSeeds() {
+  Seed("text", "plain", Text(1, "Hello, world. A line long enough to wrap once it reaches the right edge of it all."));
+  // "「おはよう」" in code page 932, then escapes of every kind.
+  Seed("text", "escapes",
+       Text(0, "\x81\x75\x82\xA8\x82\xCD\x82\xE6\x82\xA4\x81\x76\\n\\k\\p<30>ab\\w<0x10>\\s<40>big\\c<3>\r\nend"));
+  Seed("text", "picture_glyph", Text(2, "star \x81\xF4 star\\s<-26>AB\\s<2147483647>C"));
+}
+
+std::vector<u8> Icd(const std::string& path, i32 index, const std::vector<std::array<i32, 16>>& entries) {
+  std::vector<u8> out = {'_', 'I', 'C', 'D'};
+  AppendU32(&out, static_cast<u32>(entries.size()));
+  std::vector<u8> field(kIcdPathSize, 0);
+  std::copy(path.begin(), path.end(), field.begin());
+  out.insert(out.end(), field.begin(), field.end());
+  AppendU32(&out, static_cast<u32>(index));
+  for (const auto& e : entries) {
+    for (i32 v : e) AppendU32(&out, static_cast<u32>(v));
+  }
+  return out;
+}
+
+void IcdSeeds() {
+  // normal source, normal destination, hover source, hover destination, hit.
+  const std::array<i32, 16> first = {0, 0, 32, 16, 100, 100, 32, 0, 64, 16, 100, 100, 100, 100, 131, 115};
+  const std::array<i32, 16> second = {0, 16, 32, 32, 300, 200, 32, 16, 64, 32, 300, 200, 300, 200, 331, 215};
+  Seed("icd", "two_buttons", Icd("image\\sheet.pak", 0, {first, second}));
+  Seed("icd", "no_pictures", Icd("", -1, {first}));
+  Seed("icd", "sheet_missing", Icd("image\\none.pak", 0, {second}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +225,7 @@ int main(int argc, char** argv) {
   DispatcherSeeds();
   SettingsSeeds();
   SoundSeeds();
+  TextSeeds();
+  IcdSeeds();
   return 0;
 }
