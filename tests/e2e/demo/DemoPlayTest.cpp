@@ -52,7 +52,9 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
   std::vector<u8> previous;
   for (int f : frames) {
     std::vector<u8> now = Shot((shots / (std::to_string(f) + ".png")).string());
-    if (!previous.empty()) EXPECT_TRUE(now != previous) << "frame " << f << " shows what the shot before it showed";
+    if (!previous.empty()) {
+      EXPECT_TRUE(now != previous) << "frame " << f << " shows what the shot before it showed";
+    }
     previous = std::move(now);
   }
 }
