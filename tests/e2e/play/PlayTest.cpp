@@ -3,10 +3,14 @@
 // shots, and the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PakWriter.h"
 #include "PictureFixtures.h"
 #include "PlayEvents.h"
 #include "RunTool.h"
@@ -224,6 +228,77 @@ TEST_F(Play, BadArgumentsAreRefusedWithAMessage) {
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
     EXPECT_NE(r.err.find("tvn play"), std::string::npos) << args;
     EXPECT_EQ(r.out.find("started"), std::string::npos) << args;
+  }
+}
+
+// Reads a shot back as 0x00RRGGBB pixels.
+std::vector<u32> ReadShot(const std::string& path) {
+  i32 w = 0, h = 0;
+  std::vector<u8> rgba;
+  bool alpha = false;
+  std::string error;
+  if (!plat::ReadPngRgba(path, &w, &h, &rgba, &alpha, &error) || w != 800 || h != 600) return {};
+  std::vector<u32> out(800 * 600);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = u32(rgba[i * 4]) << 16 | u32(rgba[i * 4 + 1]) << 8 | u32(rgba[i * 4 + 2]);
+  return out;
+}
+
+TEST_F(Play, FullScreenModesShowTheFrameThePlayerSawInTheWindow) {
+  // A background of 100-pixel blocks, each of its own colour, shown by a cut.
+  std::vector<u8> bgra(800 * 600 * 4);
+  for (u32 y = 0; y < 600; ++y)
+    for (u32 x = 0; x < 800; ++x) {
+      u8 rgb[3];
+      BlockColour(x / 100, y / 100, rgb);
+      u8* p = &bgra[(static_cast<size_t>(y) * 800 + x) * 4];
+      p[0] = rgb[2], p[1] = rgb[1], p[2] = rgb[0], p[3] = 255;
+    }
+  WriteGame("script \"init.spt\"\nLoadBackground \"image\\bg.pak\" 0 1 0\nWait 0 0\n");
+  ASSERT_EQ(WritePictureArchive(folder_->Path("image/bg.pak"), 2,
+                                {PakLzssPictureData(800, 600, 0, LzssLiteralStream(bgra))}),
+            1);
+  ToolResult windowed = Run("--frames 5 --shot 5:window.png");
+  ASSERT_EQ(windowed.exitCode, 0) << windowed.out << windowed.err;
+  const std::vector<u32> seen = ReadShot(folder_->Path("window.png"));
+  ASSERT_EQ(seen.size(), 800u * 600u);
+  u8 first[3];
+  BlockColour(0, 0, first);
+  ASSERT_EQ(seen[50 * 800 + 50], u32(first[0]) << 16 | u32(first[1]) << 8 | first[2]) << "the window shows it 1:1";
+
+  std::vector<u8> config = DefaultConfig();
+  config[0] = 1;  // full screen
+  struct Case {
+    const char* name;
+    const char* settings;  // setting.ini, or null for none
+    int tolerance;         // per channel at the block centres
+  };
+  const Case cases[] = {
+      {"fixed 800x600, emulated", nullptr, 0},
+      {"scaled full screen, halftone", "[ASPECT]\nENABLE=1\nMODE=2\n", 2},
+      {"scaled full screen, nearest", "[ASPECT]\nENABLE=1\nMODE=1\n", 0},
+  };
+  for (const Case& c : cases) {
+    folder_->Write("tvn_cnf.dat", config);
+    std::filesystem::remove(folder_->Path("setting.ini"));
+    if (c.settings) folder_->Write("setting.ini", std::vector<u8>(c.settings, c.settings + std::strlen(c.settings)));
+    ToolResult full = Run("--frames 5 --screen 1920x1080 --shot 5:full.png");
+    ASSERT_EQ(full.exitCode, 0) << c.name << full.out << full.err;
+    EXPECT_EQ(folder_->Read("tvn_cnf.dat")[0], 1) << c.name << ": the switch to full screen succeeded";
+    const std::vector<u32> shot = ReadShot(folder_->Path("full.png"));
+    ASSERT_EQ(shot.size(), seen.size()) << c.name;
+    if (c.tolerance == 0 && !c.settings) {
+      EXPECT_EQ(shot, seen) << c.name << ": the game sees an 800x600 display";
+      continue;
+    }
+    for (u32 by = 0; by < 6; ++by)
+      for (u32 bx = 0; bx < 8; ++bx) {
+        const size_t at = (static_cast<size_t>(by) * 100 + 50) * 800 + bx * 100 + 50;
+        for (int shift : {0, 8, 16}) {
+          const int a = int(shot[at] >> shift & 0xFF), b = int(seen[at] >> shift & 0xFF);
+          EXPECT_LE(std::abs(a - b), c.tolerance) << c.name << " block " << bx << "," << by;
+        }
+      }
   }
 }
 
