@@ -36,6 +36,14 @@ void PictureSeeds() {
   for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<u8>(i);
   Seed("picture", "jpeg_grey.pak", fuzz::PictureArchive(1, {JpegEncodeGrey(grey.data(), 24, 16, 75)}));
   Seed("picture", "rule.pak", fuzz::PictureArchive(1, {JpegPictureEntry(800, 600, 5)}));
+  // A three-byte match copying from the first output byte, then a match four
+  // back: the stream that once made the decoder read before its output.
+  std::vector<u8> stream = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFC, 0xEE, 0xF0, 0xF5, 0xF1,
+                            '1',  '2', '3', '4', '5', '6', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'};
+  std::vector<u8> entry;
+  for (u32 v : {0u, static_cast<u32>(stream.size()), 16u, 8u, 1u}) AppendU32(&entry, v);
+  entry.insert(entry.end(), stream.begin(), stream.end());
+  Seed("picture", "lzss_short_match_at_start.pak", fuzz::PictureArchive(2, {entry}));
 }
 
 const char* kStory = R"(script "init.spt"
