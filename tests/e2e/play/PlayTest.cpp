@@ -171,6 +171,15 @@ TEST_F(Play, EveryWayOfEndingShutsTheGameDownNormally) {
     EXPECT_EQ(Line(r, "stopped:"), c.stopped) << c.input << "\n" << r.out;
     EXPECT_EQ(Line(r, "state:"), "state: 5 ClickWait") << c.input << ": the final state is read before shutdown";
   }
+  // The same events from a file, one a line, with comments.
+  const std::string events = "# wait a little, then close\n\n  3f close   # the close box\n";
+  folder_->Write("events.txt", std::vector<u8>(events.begin(), events.end()));
+  ToolResult fromFile = Run("--frames 100 --input events.txt");
+  EXPECT_EQ(Line(fromFile, "stopped:"), "stopped: quit after 2 frames, 32 ms") << fromFile.out << fromFile.err;
+  folder_->Write("bad.txt", std::vector<u8>{'1', ' ', 'c', 'l', 'o', 's', 'e', '\n', '2', ' ', 'j', 'u', 'm', 'p'});
+  ToolResult bad = Run("--input bad.txt");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("line 2 ('2 jump'): unknown action 'jump'"), std::string::npos) << bad.err;
   // The script's Quit command ends it too, in the frame it runs.
   WriteGame("script \"init.spt\"\nQuit\nCalc L[1] = 1\n");
   ToolResult r = Run("--frames 100");
