@@ -174,7 +174,7 @@ TEST_F(Music, AFadeFallsLinearlyFromItsLevelToSilenceAndStops) {
     u32 at;  // ms after the start
     i32 volume;
     bool over;
-  } steps[] = {{0, -602}, {1000, -1204}, {1900, -3204}, {1999, -7204}, {2000, -10000, true}};
+  } steps[] = {{0, -602, false}, {1000, -1204, false}, {1900, -3204, false}, {1999, -7204, false}, {2000, -10000, true}};
   for (const Step& st : steps) {
     plat::headless::SetTime(0xFFFFF000u + st.at);
     p.Step();
