@@ -77,7 +77,9 @@ TEST_F(Play, StartUpWithAndWithoutItsFiles) {
     SCOPED_TRACE(c.name);
     Fresh();
     if (c.pictures) WriteFramePictures();
-    if (c.scripts) ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
+    if (c.scripts) {
+      ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
+    }
     ToolResult r = Run("--frames 10");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     EXPECT_EQ(Line(r, "stopped:").rfind(c.stopped, 0), 0u) << r.out;

@@ -78,7 +78,9 @@ TEST_F(GameLifecycle, StartUpFailsWithTheCodeOfTheFirstFailingStep) {
       MakeFolder("image");
       ASSERT_EQ(WriteSystemPictures(Path("image/tvn_sys.pak"), c.missingPictures), 1);
     }
-    if (c.scripts) ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
+    if (c.scripts) {
+      ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
+    }
     Game game;
     EXPECT_EQ(game.Initialize(OpenWindow()), c.expected) << c.name;
     EXPECT_EQ(game.running, c.expected == kInitOk ? 1 : 0) << c.name;

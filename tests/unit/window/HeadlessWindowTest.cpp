@@ -144,7 +144,9 @@ TEST_F(HeadlessWindow, MenuCommandsCanBeChosenOnlyWhereAUserCouldChooseThem) {
     EXPECT_EQ(hl::ChooseMenuCommand(c.id), c.chosen) << c.name;
     std::vector<Message> t = Drain();
     ASSERT_EQ(t.size(), size_t(c.chosen)) << c.name;
-    if (c.chosen) EXPECT_EQ(plat::CommandId(t[0].wParam), c.id) << c.name;
+    if (c.chosen) {
+      EXPECT_EQ(plat::CommandId(t[0].wParam), c.id) << c.name;
+    }
   }
   EXPECT_EQ(plat::MenuSetItemState(popup, 7, plat::kMenuGrayed), 0) << "no item there";
   plat::MenuSetItemState(popup, 0, plat::kMenuGrayed | plat::kMenuChecked);
