@@ -19,6 +19,9 @@ std::string Utf8ToCp932(std::string_view utf8);
 // Returns the Unicode code point, or 0 when the code does not convert.
 u32 Cp932CodeToUnicode(u16 code);
 
+// Appends the UTF-8 form of a Unicode code point.
+void AppendUtf8(std::string* out, u32 cp);
+
 // True for a byte that starts a two-byte character (0x81-0x9F, 0xE0-0xFC).
 inline bool IsCp932Lead(u8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 

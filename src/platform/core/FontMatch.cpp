@@ -58,24 +58,6 @@ std::vector<const char* const*> CandidateLists(Kind kind) {
 
 bool IsMincho(Kind kind) { return kind == Kind::MinchoMono || kind == Kind::MinchoProportional; }
 
-void AppendUtf8(std::string* out, u32 cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | cp >> 6));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | cp >> 12));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | cp >> 18));
-    out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Decodes one UTF-8 character at s[*i]; a malformed byte is returned alone.
 u32 NextCodePoint(const std::string& s, size_t* i) {
   u8 b = static_cast<u8>(s[*i]);
