@@ -1,6 +1,6 @@
 // A picture archive of any bytes, opened the ways the game opens one: each of
-// its first entries decoded (JPEG or LZSS), loaded as a sprite, an image and
-// the background, and as a rule mask. Whatever decodes must have sane sizes.
+// its first entries decoded (JPEG or LZSS), loaded as a sprite or the
+// background, and as a rule mask. Whatever decodes must have sane sizes.
 #include <cstddef>
 #include <cstdint>
 
@@ -52,19 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   u32 count = 0;
   if (archive.Open(kPath)) count = archive.Header().count;
   archive.Close();
-  const u32 tries = count < 3 ? count + 1 : 3;  // one index past the end too
+  // The first entry, and the second or the first index past the end. Pictures
+  // may be up to 8192 pixels a side, so each input decodes only five times.
+  const u32 tries = count < 2 ? count + 1 : 2;
+  const ImageKind kinds[2] = {ImageKind::Sprite, ImageKind::Background};
   for (u32 index = 0; index < tries; ++index) {
     PakPicture picture;
     CheckPicture(picture, picture.Load(kPath, index));
-    if (s.graphics.LoadPakImage(kPath, index, ImageKind::Sprite, 1)) {
-      if (!s.graphics.FindSprite(1)) __builtin_trap();
+    if (s.graphics.LoadPakImage(kPath, index, kinds[index], 1)) {
+      if (kinds[index] == ImageKind::Sprite && !s.graphics.FindSprite(1)) __builtin_trap();
     }
   }
-  s.graphics.LoadPakImage(kPath, 0, ImageKind::Image, 2);
-  s.graphics.LoadPakImage(kPath, 0, ImageKind::Background, 0);
   if (s.graphics.LoadRuleMask(kPath, 0) && !s.graphics.ruleMask) __builtin_trap();
   s.graphics.FreeAllSprites();
-  s.graphics.FreeAllImages();
   s.graphics.FreeBackground();
   s.graphics.ruleMask.reset();
   return 0;
