@@ -82,13 +82,18 @@ class AudioBuffer {
 
 // Pacing of a thread that refills streaming buffers. Such a thread calls
 // AudioStreamerBegin once, AudioStreamerSleep between its steps and
-// AudioStreamerEnd before it ends. With the real output the sleep is an
-// ordinary one. The headless output mixes only when asked, so there the sleep
-// also ends as soon as more audio has been mixed, and mixing waits (a bounded
-// time) until every streamer has taken its next step: a streamer sees every
-// few milliseconds of mixed audio, as it would in real time.
+// AudioStreamerEnd before it ends; whoever tells it to end calls
+// AudioStreamerWake so that it sees that at once. With the real output the
+// sleep is an ordinary one. The headless output mixes only when asked, and
+// there a streamer steps in step with the mix alone, never by the wall clock:
+// while the output is open the sleep lasts until more audio has been mixed
+// (or a wake), and mixing waits, after each chunk of a few milliseconds, until
+// every streamer has taken its next step. So a streamer sees every few
+// milliseconds of mixed audio, as it would in real time, and what is mixed does
+// not depend on how fast the threads run.
 void AudioStreamerBegin();
 void AudioStreamerSleep(u32 ms);
 void AudioStreamerEnd();
+void AudioStreamerWake();
 
 }  // namespace plat

@@ -190,11 +190,13 @@ void BgmPlayer::StopThread() {
   if (LockMutex()) {
     block.command = static_cast<i32>(BgmCommand::Quit);
     ReleaseMutex();
+    plat::AudioStreamerWake();
     WaitThreadAlive(0);
   }
   // The thread may still be inside a step: it is told to end and waited for
   // before the mutex and the stream it uses go away.
   quit_ = true;
+  plat::AudioStreamerWake();
   if (thread_.joinable()) thread_.join();
   alive_ = 0;
   mutex_.reset();

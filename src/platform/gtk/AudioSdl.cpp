@@ -62,4 +62,7 @@ void AudioStreamerSleep(u32 ms) { std::this_thread::sleep_for(std::chrono::milli
 
 void AudioStreamerEnd() {}
 
+// The sleep above ends by itself within a few milliseconds.
+void AudioStreamerWake() {}
+
 }  // namespace plat

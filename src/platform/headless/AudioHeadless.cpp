@@ -17,9 +17,11 @@ namespace {
 // A chunk of the mix: a streamer gets a step after each one, as it would with
 // its 5 ms sleep in real time.
 constexpr u32 kChunkFrames = kAudioOutputRate / 200;
-// How long the mix waits for a streamer that does not come back (it may be
-// blocked by whoever is rendering).
-constexpr auto kStreamerWaitLimit = std::chrono::milliseconds(1000);
+// How long the mix waits for a streamer to take its step. A streamer that is
+// merely slow (a loaded machine, a sanitizer) always comes back well within
+// it; only one that cannot come back at all (blocked by whoever is rendering)
+// reaches it, and then the mix goes on without it rather than hang.
+constexpr auto kStreamerWaitLimit = std::chrono::seconds(120);
 
 struct HeadlessAudio {
   std::mutex lock;  // everything below
@@ -34,7 +36,8 @@ struct HeadlessAudio {
   std::condition_variable changed;
   u32 streamers = 0;
   u32 stepped = 0;  // streamers that have come back since the last chunk
-  u64 generation = 0;
+  u64 generation = 0;  // chunks mixed
+  u64 wakes = 0;  // AudioStreamerWake calls
 };
 
 HeadlessAudio& State() {
@@ -43,6 +46,12 @@ HeadlessAudio& State() {
 }
 
 thread_local u64 lastSeenGeneration = ~u64{0};
+thread_local u64 lastSeenWake = 0;
+
+// Waits until every streamer has stepped since the last chunk (bounded).
+void AwaitStreamers(HeadlessAudio& s, std::unique_lock<std::mutex>& lk) {
+  s.changed.wait_for(lk, kStreamerWaitLimit, [&] { return s.stepped >= s.streamers; });
+}
 
 void WriteWavHeader(std::vector<u8>* out, u32 dataBytes) {
   auto put32 = [out](u32 v) {
@@ -92,6 +101,7 @@ void CloseAudioOutput() {
   HeadlessAudio& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   s.open = false;
+  s.changed.notify_all();  // sleeping streamers go back to timed sleeps
 }
 
 bool AudioOutputIsOpen() {
@@ -105,6 +115,7 @@ void AudioStreamerBegin() {
   std::lock_guard<std::mutex> guard(s.lock);
   ++s.streamers;
   lastSeenGeneration = ~u64{0};
+  lastSeenWake = s.wakes;
 }
 
 void AudioStreamerEnd() {
@@ -124,8 +135,25 @@ void AudioStreamerSleep(u32 ms) {
     ++s.stepped;
     s.changed.notify_all();
   }
+  // A wake that came since the last sleep ended (during the step) counts too.
   const u64 seen = s.generation;
-  s.changed.wait_for(lk, std::chrono::milliseconds(ms), [&] { return s.generation != seen; });
+  if (s.open) {
+    // Paced by the mix alone: a step at a time of its own would see the
+    // clock and the commands of whatever the main thread is doing meanwhile.
+    s.changed.wait(lk, [&] { return s.generation != seen || s.wakes != lastSeenWake || !s.open; });
+  } else {
+    // Nothing is mixed while the output is closed: an ordinary sleep.
+    s.changed.wait_for(lk, std::chrono::milliseconds(ms),
+                       [&] { return s.generation != seen || s.wakes != lastSeenWake; });
+  }
+  lastSeenWake = s.wakes;
+}
+
+void AudioStreamerWake() {
+  HeadlessAudio& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  ++s.wakes;
+  s.changed.notify_all();
 }
 
 namespace headless {
@@ -144,15 +172,19 @@ void RenderAudioFrames(u32 frames) {
     {
       std::unique_lock<std::mutex> lk(s.lock);
       if (!s.open) return;
-      s.changed.wait_for(lk, kStreamerWaitLimit, [&] { return s.stepped >= s.streamers; });
+      AwaitStreamers(s, lk);
     }
     mixer::Render(chunk.data(), n);
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> lk(s.lock);
     if (s.capturing) s.captured.insert(s.captured.end(), chunk.begin(), chunk.begin() + 2 * n);
     s.framesRendered += n;
     ++s.generation;
     s.stepped = 0;
     s.changed.notify_all();
+    // The step after the chunk is taken before the caller goes on, so that it
+    // sees the clock and the commands as they stand at the end of the mix,
+    // never what the caller does next.
+    AwaitStreamers(s, lk);
     frames -= n;
   }
 }

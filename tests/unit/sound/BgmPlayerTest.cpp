@@ -233,7 +233,7 @@ TEST_F(MusicSystem, PlayStopAndVolumesOfTheMusic) {
   EXPECT_EQ(sound_.bgmVolume, 0.5f) << "ducking does not store the level";
   // During a fade the volume setters leave the buffer alone and succeed.
   ASSERT_EQ(sound_.FadeOutBgm(100000), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread takes a fade step
+  plat::headless::RenderAudioFrames(1);  // the thread takes a fade step after the mix
   EXPECT_EQ(sound_.SetBgmVolume(1.0f), 1);
   ASSERT_EQ(sound_.bgmPlayer.LockMutex(), 1);
   sound_.bgmPlayer.bgmStream.buffer.GetVolume(&v);
@@ -254,7 +254,6 @@ TEST_F(MusicSystem, PlayStopAndVolumesOfTheMusic) {
 TEST_F(MusicSystem, ALockThatCannotBeTakenSkipsTheStopAndTheMusicGoesOn) {
   WriteTrack("bgm.ogg", kRate * 2);
   ASSERT_EQ(sound_.PlayBgm("bgm.ogg", 1), 1);
-  sound_.bgmPlayer.lockAttemptMs = 1;
   std::atomic<int> state{0};
   std::thread holder([&] {
     if (sound_.bgmPlayer.LockMutex()) {
@@ -267,11 +266,14 @@ TEST_F(MusicSystem, ALockThatCannotBeTakenSkipsTheStopAndTheMusicGoesOn) {
   });
   while (state == 0) std::this_thread::yield();
   ASSERT_EQ(state, 1);
+  const u32 normalWait = sound_.bgmPlayer.lockAttemptMs;
+  sound_.bgmPlayer.lockAttemptMs = 1;  // the holder keeps it far longer
   EXPECT_EQ(sound_.StopBgm(), 0);
   EXPECT_EQ(sound_.FadeOutBgm(2000), 0);
   EXPECT_EQ(sound_.GetBgmStatus(), 0u) << "a status that cannot be read counts as 0";
   state = 2;
   holder.join();
+  sound_.bgmPlayer.lockAttemptMs = normalWait;
   EXPECT_EQ(sound_.GetBgmStatus() & plat::kAudioStatusPlaying, plat::kAudioStatusPlaying) << "the music went on";
   ASSERT_EQ(sound_.bgmPlayer.LockMutex(), 1);
   EXPECT_EQ(sound_.bgmPlayer.block.command, static_cast<i32>(BgmCommand::Playing));
