@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "PakWriter.h"
+#include "TempDir.h"
 
 PcmClip ToneClip(u16 channels, u32 rate, u32 frames, double freq, double amp) {
   PcmClip clip;
@@ -35,10 +36,9 @@ std::vector<u8> ToneOgg(u16 channels, u32 rate, u32 frames, double freq) {
 }
 
 int ReferenceDecode(const std::vector<u8>& ogg, PcmClip* out) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("tvn-ref-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "-" + std::to_string(reinterpret_cast<uintptr_t>(out)) + ".ogg"))
-          .string();
+  // A folder of its own: tests in other processes decode at the same time.
+  const TempDir folder("tvn-ref");
+  const std::string path = folder / "ref.ogg";
   if (!PakWriteBytes(path, ogg)) return 0;
   OggVorbis_File vf;
   if (ov_fopen(path.c_str(), &vf) != 0) {

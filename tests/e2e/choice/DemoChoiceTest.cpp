@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RunTool.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,9 @@ TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
   };
   std::string positions[2];
   for (int i = 0; i < 2; ++i) {
-    const fs::path game = fs::temp_directory_path() / ("tvn-demo-choice-" + std::to_string(i) + "-" +
-                                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(game);
+    // A copy of its own, whatever else runs at the same time.
+    const TempDir copy("tvn-demo-choice");
+    const fs::path game = fs::path(copy.path()) / "game";
     fs::copy(demo, game, fs::copy_options::recursive);
     const ToolResult r =
         RunTvn(game.string(), "play --frames 1100 --input '" + reading + cases[i].keys + "'");
@@ -40,7 +41,6 @@ TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
     EXPECT_EQ(OutputLine(r, "script:"), "script: choices.spt") << r.out;
     EXPECT_EQ(OutputLine(r, "local flags changed:"), cases[i].flags) << r.out;
     positions[i] = OutputLine(r, "position:");
-    fs::remove_all(game);
   }
   EXPECT_NE(positions[0], "");
   EXPECT_NE(positions[0], positions[1]) << "both answers stop at the same message";

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "SoundFixtures.h"
+#include "TempDir.h"
 #include "sound/OggDecoder.h"
 
 namespace {
@@ -170,10 +171,8 @@ TEST(OggMemoryCallbacks, SeekAndReadFollowTheWhenceRulesAndNeverReadPastTheEnd) 
 
 class TempOgg {
  public:
-  explicit TempOgg(const std::vector<u8>& bytes) {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("tvn-stream-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".ogg"))
-                .string();
+  // In a folder of its own: tests in other processes write theirs meanwhile.
+  explicit TempOgg(const std::vector<u8>& bytes) : path_(folder_ / "stream.ogg") {
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -182,6 +181,7 @@ class TempOgg {
   const std::string& Path() const { return path_; }
 
  private:
+  TempDir folder_{"tvn-stream"};
   std::string path_;
 };
 
