@@ -72,8 +72,20 @@ class RealWindow : public ::testing::Test {
       if (x_.WindowSize(window, &width, &height) && height > 600) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The game has run its script up to the click wait once the background
+    // fills the drawing area; input sent before then could find it still
+    // starting on a loaded machine.
+    for (int waited = 0; window && waited < 30000 && !ShowsBackground(window); waited += 50)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return window;
+  }
+  bool ShowsBackground(unsigned long window) {
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    if (!x_.Capture(window, &width, &height, &pixels) || width != 800 || height < 600) return false;
+    for (size_t i = static_cast<size_t>(height - 600) * width; i < pixels.size(); ++i)
+      if (pixels[i] != kBackground) return false;
+    return true;
   }
   std::string LogText(const std::string& log) {
     std::vector<u8> b = folder_.Read(log);
@@ -117,13 +129,13 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   // A second start while this one runs exits at once without a window.
   ChildProcess second;
   ASSERT_EQ(second.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("second.log")), 1);
-  EXPECT_EQ(second.Wait(10000), 0) << LogText("second.log");
+  EXPECT_EQ(second.Wait(60000), 0) << LogText("second.log");
   EXPECT_EQ(x_.VisibleWindows("Tovarine").size(), 1u);
 
   // A click in the drawing area ends the click wait: the next command sets a
   // global flag, which reaches its file at once.
   x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " + std::to_string(bar + 300) + " click 1");
-  EXPECT_TRUE(WaitForGlobalFlag(1, 1, 10000)) << "the click did not reach the game";
+  EXPECT_TRUE(WaitForGlobalFlag(1, 1, 60000)) << "the click did not reach the game";
 
   // A screenshot: the drawing area is the background exactly as presented,
   // all 800x600 of it below the bar; the bar is drawn above it.
@@ -147,7 +159,7 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   const FileVersion configBefore = Version(folder_.Path("tvn_cnf.dat"));
   const FileVersion marksBefore = Version(folder_.Path("tvn_red.dat"));
   ASSERT_EQ(x_.RequestClose(window), 1);
-  EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+  EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   EXPECT_FALSE(Version(folder_.Path("tvn_cnf.dat")) == configBefore)
       << "the configuration was written after the question";
   EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
@@ -173,7 +185,7 @@ TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
     } else {
       game.Signal(c.signal);
     }
-    EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+    EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
     EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
   }
 }
@@ -198,7 +210,7 @@ TEST_F(RealWindow, AStartUpFailureBoxHoldsTheProgramUntilItIsClosed) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(game.Running()) << "the box is modal: the program waits for it";
   ASSERT_EQ(x_.RequestClose(box), 1);
-  EXPECT_EQ(game.Wait(15000), 0) << LogText("game.log");
+  EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
 }
 
