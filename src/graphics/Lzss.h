@@ -19,7 +19,7 @@ inline constexpr size_t kLzssMaxMatch = 18;
 // Expands `in` into `out`, stopping when the output is full or the input ends
 // (a match cut short by the end of the input is dropped). Never writes past
 // outSize bytes nor reads past inSize bytes. Returns the bytes produced; up to
-// 24 bytes behind them may have been scribbled on.
+// 29 bytes behind them (within outSize) may have been scribbled on.
 size_t LzssExpand(u8* out, size_t outSize, const u8* in, size_t inSize);
 
 // Allocates exactly outSize zeroed bytes into *out (freeing what it held) and

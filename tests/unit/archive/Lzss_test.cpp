@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,98 @@ TEST(LzssTest, StreamEndingInALargeOutputLeavesZeros) {
   std::unique_ptr<u8[]> out;
   ASSERT_EQ(LzssDecode(1000, &out, stream.data(), stream.size()), 1);
   for (size_t k = 0; k < 1000; ++k) ASSERT_EQ(out[k], k < 46 ? 'A' : 0) << k;
+}
+
+// The ring kept literally, one byte at a time: what the fast decoder must
+// match byte for byte.
+size_t ReferenceExpand(u8* out, size_t outSize, const u8* in, size_t inSize) {
+  u8 ring[4096] = {};
+  size_t r = 0xFEE, o = 0, i = 0;
+  unsigned flags = 0;
+  while (o < outSize) {
+    flags >>= 1;
+    if (!(flags & 0x100)) {
+      if (i >= inSize) break;
+      flags = in[i++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (i >= inSize) break;
+      out[o++] = ring[r] = in[i++];
+      r = (r + 1) & 0xFFF;
+      continue;
+    }
+    if (inSize - i < 2) break;
+    const size_t p = in[i] | (in[i + 1] & 0xF0) << 4;
+    const size_t n = (in[i + 1] & 0x0F) + 3;
+    i += 2;
+    for (size_t k = 0; k < n && o < outSize; ++k) {
+      out[o++] = ring[r] = ring[(p + k) & 0xFFF];
+      r = (r + 1) & 0xFFF;
+    }
+  }
+  return o;
+}
+
+// Streams like pictures' (runs one, two, three or four bytes back, rows far
+// back, literals), with matches that reach into the untouched ring and copy
+// what they write themselves, plus plain noise; decoded whole, cut short and
+// into smaller outputs.
+TEST(LzssTest, MatchesAPlainRingDecoderOnRandomStreams) {
+  std::mt19937 rng(20240611);
+  auto below = [&](u32 n) { return static_cast<u32>(rng() % n); };
+  for (int round = 0; round < 600; ++round) {
+    std::vector<u8> stream;
+    size_t o = 0;
+    const size_t target = round % 4 == 0 ? below(200) : 2000 + below(round % 3 == 0 ? 30000 : 9000);
+    const u32 literalShare = 1 + below(60);  // per cent
+    if (round % 10 == 9) {
+      stream.resize(target / 4);
+      for (u8& b : stream) b = static_cast<u8>(rng());
+    } else {
+      while (o < target) {
+        u8 flags = 0;
+        const size_t flagAt = stream.size();
+        stream.push_back(0);
+        for (int bit = 0; bit < 8; ++bit) {
+          if (below(100) < literalShare) {
+            flags |= static_cast<u8>(1u << bit);
+            stream.push_back(static_cast<u8>(below(4) == 0 ? rng() : below(3)));
+            ++o;
+            continue;
+          }
+          static const u32 kNear[] = {1, 2, 3, 4, 4, 4, 5, 7, 8, 12, 16, 17, 18, 19, 32};
+          size_t d;
+          switch (below(5)) {
+            case 0: d = kNear[below(sizeof kNear / sizeof kNear[0])]; break;
+            case 1: d = 4; break;
+            case 2: d = 3200 + below(9) * 4 - 16; break;
+            case 3: d = 1 + below(4096); break;
+            default: d = 256; break;
+          }
+          const size_t n = 3 + below(16);
+          const size_t p = (0xFEE + o - d) & 0xFFF;
+          stream.push_back(static_cast<u8>(p & 0xFF));
+          stream.push_back(static_cast<u8>(((p >> 4) & 0xF0) | (n - 3)));
+          o += n;
+        }
+        stream[flagAt] = flags;
+      }
+    }
+    const size_t cuts[] = {stream.size(), stream.size() - std::min<size_t>(stream.size(), 1 + below(3)),
+                           below(static_cast<u32>(stream.size()) + 1)};
+    for (size_t inSize : cuts) {
+      const size_t full = ReferenceExpand(std::vector<u8>(target + 64).data(), target + 64, stream.data(), inSize);
+      for (size_t outSize : {target + 64, full, static_cast<size_t>(below(static_cast<u32>(full) + 1))}) {
+        std::vector<u8> want(outSize + 64, 0xCC), got(outSize + 64, 0xCC);
+        const size_t wantSize = ReferenceExpand(want.data(), outSize, stream.data(), inSize);
+        const size_t gotSize = LzssExpand(got.data(), outSize, stream.data(), inSize);
+        ASSERT_EQ(gotSize, wantSize) << "round " << round << " in " << inSize << " out " << outSize;
+        ASSERT_TRUE(std::equal(want.begin(), want.begin() + wantSize, got.begin()))
+            << "round " << round << " in " << inSize << " out " << outSize;
+        for (size_t k = outSize; k < got.size(); ++k) ASSERT_EQ(got[k], 0xCC) << "round " << round << " at " << k;
+      }
+    }
+  }
 }
 
 TEST(LzssTest, EncoderOutputExpandsBack) {
