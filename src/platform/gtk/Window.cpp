@@ -17,9 +17,24 @@ namespace {
 
 bool Alive(const Window* window) { return window && window->alive; }
 
+// A display server that is busy (a loaded machine) may turn a connection away
+// for a moment; a display that is named is tried again for a few seconds
+// before the start gives up.
+constexpr int kDisplayAttempts = 50;
+constexpr gulong kDisplayRetryMicroseconds = 100000;
+
 bool EnsureGtk() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed
-  if (state == 0) state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+  if (state != 0) return state == 1;
+  const int attempts = g_getenv("DISPLAY") || g_getenv("WAYLAND_DISPLAY") ? kDisplayAttempts : 1;
+  state = -1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (gtk_init_check(nullptr, nullptr)) {
+      state = 1;
+      break;
+    }
+    if (attempt < attempts) g_usleep(kDisplayRetryMicroseconds);
+  }
   return state == 1;
 }
 

@@ -63,7 +63,8 @@ class RealWindow : public ::testing::Test {
   unsigned long StartGame(ChildProcess* game, const std::string& log) {
     EXPECT_EQ(game->Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path(log)), 1);
     unsigned long window = x_.WaitForWindow("Tovarine", 30000);
-    EXPECT_NE(window, 0u) << "no window on " << x_.Display() << " (game " << (game->Running() ? "running" : "ended")
+    const std::string how = game->Running() ? "running" : "ended with " + std::to_string(game->Wait(0));
+    EXPECT_NE(window, 0u) << "no window on " << x_.Display() << " (game " << how
                           << ", windows named so: " << x_.Run("xdotool search --name Tovarine | tr '\\n' ' '")
                           << "); the game said: " << LogText(log);
     // Start-up attaches the menu bar; the game runs shortly after.
