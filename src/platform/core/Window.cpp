@@ -45,6 +45,17 @@ void QueueMessage(Window* window, u32 message, uintptr_t wParam, intptr_t lParam
   window->queue.push_back(Message{message, wParam, lParam});
 }
 
+void QueueKeyMessage(Window* window, u32 vk, bool down, bool alt, bool* held) {
+  vk &= 0xFFu;
+  intptr_t lParam = 1;
+  if (alt) lParam |= kKeyAltDown;
+  if (!down || held[vk]) lParam |= kKeyWasDown;
+  if (!down) lParam |= kKeyReleased;
+  held[vk] = down;
+  const u32 message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  QueueMessage(window, message, vk, lParam);
+}
+
 void QueuePointerMessage(Window* window, u32 message, Point client, u32 keys) {
   if (!Alive(window)) return;
   bool inside = client.x >= 0 && client.y >= 0 && client.x < window->client.width && client.y < window->client.height;

@@ -65,6 +65,10 @@ void QueueMessage(Window* window, u32 message, uintptr_t wParam, intptr_t lParam
 // `buttons` up to date. Moves outside the drawing area are dropped unless the
 // window has the capture.
 void QueuePointerMessage(Window* window, u32 message, Point client, u32 keys);
+// Queues the key message of a press or release of virtual key vk (0..255):
+// WM_SYSKEY* with Alt, a repeat count of 1, the previous-state bit from
+// `held` (256 entries, updated here) and the transition bit on release.
+void QueueKeyMessage(Window* window, u32 vk, bool down, bool alt, bool* held);
 // True once SIGINT or SIGTERM arrived since the last call (clears it).
 bool TakeQuitSignal();
 void InstallQuitSignals();

@@ -214,14 +214,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     QueueMessage(window, WM_CLOSE, 0, 0);
     return TRUE;
   }
-  bool* held = window->native->held;
-  intptr_t lParam = 1;
-  if (alt) lParam |= kKeyAltDown;
-  if (!down || held[vk]) lParam |= kKeyWasDown;
-  if (!down) lParam |= kKeyReleased;
-  held[vk] = down;
-  u32 message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  QueueMessage(window, message, vk, lParam);
+  QueueKeyMessage(window, vk, down, alt, window->native->held);
   return TRUE;
 }
 

@@ -249,17 +249,9 @@ void InjectWheel(i32 delta) {
 }
 
 void InjectKey(u32 virtualKey, bool down, bool alt) {
-  bool* held = State().held;
   Window* window = gMainWindow;
   if (!Alive(window)) return;
-  u32 vk = virtualKey & 0xFFu;
-  intptr_t lParam = 1;
-  if (alt) lParam |= kKeyAltDown;
-  if (!down || held[vk]) lParam |= kKeyWasDown;
-  if (!down) lParam |= kKeyReleased;
-  held[vk] = down;
-  u32 message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  QueueMessage(window, message, vk, lParam);
+  QueueKeyMessage(window, virtualKey, down, alt, State().held);
 }
 
 void InjectKeyStroke(u32 virtualKey, bool alt) {
