@@ -79,12 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OggDecoder stream;
   if (stream.OpenStream(kMusic)) {
     u8 buffer[4096];
-    long total = 0;
     for (int k = 0; k < 256; ++k) {
       const long got = stream.Read(buffer, sizeof buffer);
       if (got <= 0) break;
       if (got > static_cast<long>(sizeof buffer)) __builtin_trap();
-      total += got;
     }
     if (stream.Rewind()) stream.Read(buffer, sizeof buffer);
     stream.Release();
