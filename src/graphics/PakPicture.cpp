@@ -59,6 +59,21 @@ int LoadJpegEntry(PakArchive* archive, const PakEntry& entry, PakPicture* pictur
   return 1;
 }
 
+// Four-byte pixels (blue, green, red, alpha) into packed three-byte colour
+// and, when wanted, the alpha plane.
+void SplitBgra(const u8* bgra, u64 pixels, u8* rgb, u8* alpha) {
+  const u8* src = bgra;
+  u8* dst = rgb;
+  for (u64 i = 0; i < pixels; ++i, src += 4, dst += 3) {
+    dst[0] = src[0];
+    dst[1] = src[1];
+    dst[2] = src[2];
+  }
+  if (alpha) {
+    for (u64 i = 0; i < pixels; ++i) alpha[i] = bgra[4 * i + 3];
+  }
+}
+
 int LoadLzssEntry(PakArchive* archive, const PakEntry& entry, PakPicture* picture) {
   PakPictureHeader header;
   if (!ReadPakPictureHeader(archive, entry, &header)) return 0;
@@ -78,16 +93,7 @@ int LoadLzssEntry(PakArchive* archive, const PakEntry& entry, PakPicture* pictur
   std::unique_ptr<u8[]> rgb(NewBytes(pixels * 3));
   std::unique_ptr<u8[]> alpha(header.hasAlpha ? NewBytes(pixels) : nullptr);
   if (!rgb || (header.hasAlpha && !alpha)) return 0;
-  const u8* src = bgra.get();
-  u8* dst = rgb.get();
-  for (u64 i = 0; i < pixels; ++i, src += 4, dst += 3) {
-    dst[0] = src[0];
-    dst[1] = src[1];
-    dst[2] = src[2];
-  }
-  if (alpha) {
-    for (u64 i = 0; i < pixels; ++i) alpha[i] = bgra[4 * i + 3];
-  }
+  SplitBgra(bgra.get(), pixels, rgb.get(), alpha.get());
   picture->width = header.width;
   picture->height = header.height;
   picture->rgb = std::move(rgb);

@@ -16,6 +16,7 @@
 
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
+#include "PictureFixtures.h"
 #include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
@@ -87,9 +88,12 @@ GameFiles MakeFiles() {
   fuzz::CompiledGameScripts scripts = fuzz::CompileScripts(kScripts);
   g.files.push_back({"tvn_spt.dat", scripts.archive});
   g.files.push_back({"tvn_red.dat", scripts.readMarks});
-  // The system pictures as the game's own tests write them, packed tighter:
-  // each restart decodes them again.
-  if (!WriteSystemPictures(g.root + "/image/tvn_sys.pak")) __builtin_trap();
+  // The system pictures as the game's own tests write them, with a small
+  // quick-bar sheet (its buttons clip to it) and packed tighter: each restart
+  // decodes them again, and decoding the full sheet took half of every run.
+  std::vector<std::vector<u8>> system = SystemPictureEntries();
+  system[3] = FlatLzssEntry(120, 64, 0x00808080u, 255);
+  if (!WritePictureArchive(g.root + "/image/tvn_sys.pak", 2, system)) __builtin_trap();
   g.files.push_back({"image/tvn_sys.pak", Repacked(g.root + "/image/tvn_sys.pak")});
   g.files.push_back({"image/pic.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(8, 6, true), {},
                                                                fuzz::LzssPictureEntry(5, 3, false)})});

@@ -20,6 +20,7 @@ struct State {
   std::string file;
   Graphics graphics;
   QuickBar quickBar;
+  SelectWindow select;
   plat::Window* window = nullptr;
 };
 
@@ -34,7 +35,9 @@ State& Setup() {
     spec.title = "fuzz";
     spec.proc = plat::DefaultWindowProc;
     s->window = plat::WindowCreate(spec);
-    if (!s->window || !s->graphics.Init(s->window) || !s->quickBar.Init(s->window, &s->graphics)) __builtin_trap();
+    if (!s->window || !s->graphics.Init(s->window) || !s->quickBar.Init(s->window, &s->graphics) ||
+        !s->select.Init(s->window, &s->graphics, &s->quickBar, 1))
+      __builtin_trap();
     return s;
   }();
   return *state;
@@ -45,8 +48,11 @@ State& Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State& s = Setup();
   fuzz::Put(s.file, data, size);
-  SelectWindow select;
-  if (!select.Init(s.window, &s.graphics, &s.quickBar, 1)) __builtin_trap();
+  // One window for every input (making its two frame-sized pictures anew each
+  // time took most of the run); each input starts with no buttons.
+  SelectWindow& select = s.select;
+  select.FreeButtons();
+  select.hovered = -1;
   if (select.LoadImageChoices(kLayout)) {
     select.Draw();
     for (u32 p : {0u, 5u, 100u, 399u, 799u, 0xFFFFFFFFu}) {
@@ -59,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     select.Draw();
   }
   if (s.graphics.FindImage(kSelectSheetKey)) __builtin_trap();  // the sheet never stays loaded
-  select.Release();
   // Messages the hover sent to the window are not wanted.
   plat::Message m;
   while (plat::PeekMessage(&m)) {
