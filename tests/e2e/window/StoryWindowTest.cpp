@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,12 @@ namespace {
 constexpr int kMessageTop = 438;  // the message window's top in the frame
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Glyphs are drawn in several levels over the flat frame.
+bool HasText(const std::vector<u32>& pixels) {
+  std::set<u32> colours(pixels.begin(), pixels.end());
+  return colours.size() > 3;
+}
 
 class StoryWindow : public ::testing::Test {
  protected:
@@ -48,6 +55,20 @@ class StoryWindow : public ::testing::Test {
                             pixels.begin() + static_cast<size_t>(bar + bottom) * width);
   }
 
+  // The message area once text shows and it has stopped changing (typing
+  // ended): two captures 300 ms apart that agree, with more colours than the
+  // frame's, and different from `unlike` when that is given.
+  std::vector<u32> SettledMessage(unsigned long window, int bar, const std::vector<u32>* unlike = nullptr) {
+    std::vector<u32> last = Rows(window, bar, kMessageTop, 600);
+    for (int waited = 0; waited < 20000; waited += 300) {
+      Pause(300);
+      std::vector<u32> now = Rows(window, bar, kMessageTop, 600);
+      if (!now.empty() && now == last && HasText(now) && (!unlike || now != *unlike)) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   XSession x_;
   TempGameFolder folder_;
 };
@@ -64,14 +85,11 @@ TEST_F(StoryWindow, AClickAdvancesTheMessageAndTheMenuEndsTheGame) {
   }
   ASSERT_GT(height, 600) << "the menu bar above the drawing area";
   const int bar = height - 600;
-  Pause(1500);  // the first page is typed
-
-  const std::vector<u32> sceneBefore = Rows(window, bar, 0, kMessageTop);
-  const std::vector<u32> first = Rows(window, bar, kMessageTop, 600);
+  const std::vector<u32> first = SettledMessage(window, bar);  // the first page is typed
   ASSERT_FALSE(first.empty());
+  const std::vector<u32> sceneBefore = Rows(window, bar, 0, kMessageTop);
   x_.Run("xdotool mousemove --window " + std::to_string(window) + " 400 " + std::to_string(bar + 300) + " click 1");
-  Pause(2500);  // the second page is typed
-  const std::vector<u32> second = Rows(window, bar, kMessageTop, 600);
+  const std::vector<u32> second = SettledMessage(window, bar, &first);  // the second page is typed
   EXPECT_NE(first, second) << "the click showed the next message";
 
   EXPECT_EQ(Rows(window, bar, 0, kMessageTop), sceneBefore) << "the scene above stays";
