@@ -1,5 +1,6 @@
 #include "graphics/PakPicture.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -59,18 +60,30 @@ int LoadJpegEntry(PakArchive* archive, const PakEntry& entry, PakPicture* pictur
   return 1;
 }
 
-// Four-byte pixels (blue, green, red, alpha) into packed three-byte colour
-// and, when wanted, the alpha plane.
-void SplitBgra(const u8* bgra, u64 pixels, u8* rgb, u8* alpha) {
-  const u8* src = bgra;
-  u8* dst = rgb;
-  for (u64 i = 0; i < pixels; ++i, src += 4, dst += 3) {
-    dst[0] = src[0];
-    dst[1] = src[1];
-    dst[2] = src[2];
+// Four-byte pixels (blue, green, red, alpha) into packed three-byte colour in
+// the same buffer, and the alpha bytes into `alpha` when it is given. Four
+// pixels at a time: their 16 bytes are loaded before the 12 that replace them
+// are stored, and those never reach the bytes of the next four.
+void SplitBgra(u8* bgra, u64 pixels, u8* alpha) {
+  static_assert(std::endian::native == std::endian::little);
+  u64 i = 0;
+  for (; i + 4 <= pixels; i += 4) {
+    u32 p[4];
+    std::memcpy(p, bgra + 4 * i, 16);
+    if (alpha) {
+      const u32 a = (p[0] >> 24) | (p[1] >> 24) << 8 | (p[2] >> 24) << 16 | (p[3] >> 24) << 24;
+      std::memcpy(alpha + i, &a, 4);
+    }
+    const u32 packed[3] = {(p[0] & 0xFFFFFFu) | p[1] << 24, ((p[1] >> 8) & 0xFFFFu) | p[2] << 16,
+                           ((p[2] >> 16) & 0xFFu) | p[3] << 8};
+    std::memcpy(bgra + 3 * i, packed, 12);
   }
-  if (alpha) {
-    for (u64 i = 0; i < pixels; ++i) alpha[i] = bgra[4 * i + 3];
+  for (; i < pixels; ++i) {
+    if (alpha) alpha[i] = bgra[4 * i + 3];
+    const u8 b = bgra[4 * i], g = bgra[4 * i + 1], r = bgra[4 * i + 2];
+    bgra[3 * i] = b;
+    bgra[3 * i + 1] = g;
+    bgra[3 * i + 2] = r;
   }
 }
 
@@ -90,13 +103,13 @@ int LoadLzssEntry(PakArchive* archive, const PakEntry& entry, PakPicture* pictur
   std::unique_ptr<u8[]> bgra;
   if (!LzssDecode(static_cast<size_t>(pixels * 4), &bgra, packed.get(), header.compressedSize)) return 0;
   packed.reset();
-  std::unique_ptr<u8[]> rgb(NewBytes(pixels * 3));
   std::unique_ptr<u8[]> alpha(header.hasAlpha ? NewBytes(pixels) : nullptr);
-  if (!rgb || (header.hasAlpha && !alpha)) return 0;
-  SplitBgra(bgra.get(), pixels, rgb.get(), alpha.get());
+  if (header.hasAlpha && !alpha) return 0;
+  // The colour plane is the decoded buffer itself, packed in place.
+  SplitBgra(bgra.get(), pixels, alpha.get());
   picture->width = header.width;
   picture->height = header.height;
-  picture->rgb = std::move(rgb);
+  picture->rgb = std::move(bgra);
   picture->alpha = std::move(alpha);
   return 1;
 }
