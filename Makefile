@@ -67,8 +67,8 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 demo: build
-	@if [ -d $(BUILD)/demo ] && [ -f $(BUILD)/demo/tvn_spt.dat ]; then \
-	  cd $(BUILD)/demo && ../tovarine; \
+	@if [ -f $(BUILD)/demo-game/tvn_spt.dat ]; then \
+	  cd $(BUILD)/demo-game && ../tovarine; \
 	else echo "make demo: the demo game is not built yet"; fi
 
 clean:

@@ -55,7 +55,7 @@ int Game::Initialize(plat::Window* mainWindow) {
     ShowMenuBar(1);
   }
 
-  if (!sound.Init(window)) return kInitSound;  // sound:
+  if (!sound.Init(window)) return kInitSound;
   sound.SetMasterVolume(MasterVolumeFromConfig(config));
   sound.SetBgmVolume(ChannelVolumeFromConfig(config.bgmOn, config.bgmLevel));
   sound.SetSeVolume(ChannelVolumeFromConfig(config.seOn, config.seLevel));
@@ -105,22 +105,18 @@ int Game::Restart() {
   graphics.FreeBackground();
   graphics.FreeAllSprites();
   // The message window lets go of its pictures before the list goes, so that
-  // a restart failing below leaves it without pictures rather than with freed ones.
+  // a restart failing below leaves it without pictures rather than with freed
+  // ones.
   messageWindow.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
-  sound.StopBgm();  // sound: (bounded wait on the music mutex)
+  sound.StopBgm();  // a bounded wait on the music mutex
   sound.FreeAllSe();
   sound.StopVoice();
   std::memset(bgmName, 0, sizeof(bgmName));
 
   selectWindow.Release();
   messageWindow.ClearHistory();
-
-  // text: backlog.Close();
-  // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
-  // screens: endRoll.Release();
-  // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -141,7 +137,6 @@ int Game::Restart() {
   modeFlags = 0;
   autoDeadline = 0;
   ifDepth = 0;
-  // extras: sceneMode.replayActive = 0;
 
   // Menu 101 again, attached only in windowed mode.
   ShowMenuBar(0);
@@ -164,14 +159,10 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
-  // text: backlog.Close();
-  // screens: popupMenu.Release(); configScreen.Release(); saveLoadScreen.Release(); titleScreen.Release();
-  // extras: cgMode.Leave(); sceneMode.Leave(); bgmMode.Leave(); charaMode.Leave();
-  // screens: endRoll.Release();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen
-  sound.Shutdown();  // sound: (stops the music thread)
+  sound.Shutdown();    // stops the music thread
 
   window = nullptr;
   if (menu) plat::MenuDestroy(menu);

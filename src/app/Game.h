@@ -3,13 +3,19 @@
 //
 // The class is implemented across several files:
 //   Game.cpp          construction, start-up, restart, shutdown
-//   GameFrame.cpp     per-frame update, draw and redraw by state; the error box
+//   GameStates.cpp    the state table: what Update, Draw, Redraw and OnInput
+//                     do in each state, and the error box
+//   GameFrame.cpp     the per-state updates and draws, the quick-bar rules
+//   GameInput.cpp     the input rules, the per-state input handlers and the
+//                     operations they share
+//   GameChoice.cpp    text and picture choices
 //   GameSettings.cpp  configuration, button and global-flag files
-//   GameInput.cpp     input dispatch and the shared game operations
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
-//   GameScript.cpp    script start, command execution and the call stack
-//
-// Subsystems wire themselves in where a line is marked "<subsystem>:".
+//   GameScript.cpp    the script's name and position, read marks, the call
+//                     stack and the Quit command (the dispatcher and the
+//                     commands are in src/script/)
+//   GameSave.cpp      save games (none yet: the save screens are not built)
+//   MainWindowProc.cpp the window procedure: keys, menu commands, close
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,17 +23,13 @@
 #include <vector>
 
 #include "app/ConfigRecord.h"
-#include "platform/Types.h"
 #include "graphics/Graphics.h"
-#include "text/QuickBar.h"
-#include "sound/SoundSystem.h"  // sound:
+#include "platform/Types.h"
+#include "script/Script.h"
+#include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
 #include "text/SelectWindow.h"
-// text: #include "text/Backlog.h"
-// screens: #include "screens/PopupMenu.h", ConfigScreen.h, SaveLoadScreen.h, TitleScreen.h, EndRoll.h
-// extras: #include "extras/CgMode.h", SceneMode.h, BgmMode.h, CharaMode.h
-#include "script/Script.h"
 
 namespace plat {
 struct Window;
@@ -67,6 +69,10 @@ struct ModeFlags {
 constexpr int kFlagCount = 256;
 using LocalFlags = i32[kFlagCount];
 using GlobalFlags = i32[kFlagCount];
+
+// The most script commands one frame runs before it ends with the state still
+// Script; scripts that reach a waiting state sooner run as if unbounded.
+constexpr u32 kScriptCommandsPerFrame = 20000;
 
 constexpr int kTextFieldSize = 256;    // captions, music name, voice archive
 constexpr int kScriptHeaderCopy = 76;  // a script header: its name first
@@ -126,30 +132,34 @@ class Game {
   int LoadFrameImage();
   void RefreshQuickBar();
 
-  // --- frames (GameFrame.cpp) ---
+  // --- frames by state (GameStates.cpp) ---
   int Update();  // 0 ends the program
   int Draw();
   int Redraw();
+  void OnInput(plat::Window* window, u32 message, uintptr_t wParam, intptr_t lParam);
   void ShowError(const char* message);
   // The error box's text for `message` (cp932), as ShowError shows it.
   void FormatError(const char* message, char* out, size_t outSize) const;
+
+  // --- per-state updates and draws (GameFrame.cpp), rows of the state table
+  // ---
   int UpdateScript();
   int UpdateGraphics();
   int UpdateText();
-  int UpdateBacklog();
-  int UpdateSceneMode();
-  int UpdateTitle();
-  int UpdateCgMode();
-  int UpdateCharaMode();
-  int UpdateBgmMode();
+  int UpdateWait();
+  int DrawGraphics();
   int DrawTextState();
+  int DrawSelect();
+  int RedrawGraphics();
+  int RedrawText();
+  int RedrawSelect();
+  int RedrawBackBuffer();
   // Auto play still waits: for the voice's end (deadline -1) or the deadline.
   bool AutoPlayWaiting();
   // The deadline waits for the voice, and the voice still plays.
   bool VoiceHoldsAutoPlay();
   void RunQuickBarRules();
   void AdvanceMessage(bool stopVoice);
-  int StartSceneReplay();
 
   // --- settings files (GameSettings.cpp) ---
   int LoadConfig();  // 1 when the file was read, 0 when defaults were written
@@ -160,7 +170,6 @@ class Game {
   int SaveGlobalFlags();
 
   // --- input and shared operations (GameInput.cpp) ---
-  void OnInput(plat::Window* window, u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenConfigFromGame();
   int SetScreenMode(i32 mode);
   void ShowMenuBar(i32 show);
@@ -178,9 +187,13 @@ class Game {
   // The rules every message meets before its state handler: 0 when the quick
   // bar took the message.
   int ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam);
-  void OnInputGraphics(u32 message);
-  void OnInputText(u32 message, uintptr_t wParam);
+  // The per-state input handlers, rows of the state table.
+  void OnInputGraphics(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputText(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputWait(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputPause(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- choices (GameChoice.cpp) ---
   // The choice commands: show the choices over the current page (text) or
@@ -194,7 +207,6 @@ class Game {
   // mode flags come back as the keep-after-choice settings allow. 0 when
   // nothing is hovered.
   int PickChoice();
-  void OnInputPause(u32 message, uintptr_t wParam);
   // What a quick-bar button of that function does when pressed.
   void RunButtonFunction(u8 function);
   // The right button on a quick-bar button: choose its function with menu 103.
@@ -237,7 +249,7 @@ class Game {
   int CloseCharaMode();
   int CloseEndRoll();
 
-  // --- save games (later) ---
+  // --- save games (GameSave.cpp) ---
   int QuickSaveLoad(i32 load);
   int ReturnToSceneSelect();
 
@@ -245,12 +257,14 @@ class Game {
   int StartScript(const char* name);
   int ExecuteCommand();
   int ReturnFromCall();
-  // Appends a call frame: a copy of `record`, or (null) one for the current script.
+  // Appends a call frame: a copy of `record`, or (null) one for the current
+  // script.
   int PushCallFrame(const CallFrame* record);
   void ClearCallStack();
   // The transition rule of the picture commands for types 0..4 (skipping cuts).
   int StartTransition(i32 type, i32 parameter);
-  // The read mark of the newest message in the history: 0 unread, 1 read, 0xFF none.
+  // The read mark of the newest message in the history: 0 unread, 1 read, 0xFF
+  // none.
   u8 IsCurrentMessageRead() const;
   void MarkCurrentMessageRead();
   // The Quit command: no further command runs and the frame loop ends.
@@ -281,22 +295,12 @@ class Game {
   std::vector<CallFrame> callStack;    // newest last
   std::vector<StateFrame> stateStack;  // newest last
   Graphics graphics;
-  SoundSystem sound;  // sound:
+  SoundSystem sound;
   char bgmName[kTextFieldSize] = {};
   char voiceArchive[kTextFieldSize] = {};
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
-  // text: Backlog backlog;
-  // screens: PopupMenu popupMenu;
-  // screens: ConfigScreen configScreen;
-  // screens: SaveLoadScreen saveLoadScreen;
-  // screens: TitleScreen titleScreen;
-  // extras: CgMode cgMode;
-  // extras: SceneMode sceneMode;
-  // extras: BgmMode bgmMode;
-  // extras: CharaMode charaMode;
-  // screens: EndRoll endRoll;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

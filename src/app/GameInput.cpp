@@ -1,12 +1,12 @@
 // Input dispatch and the game operations that the window procedure and the
 // input handlers share.
 //
-// Every window message passes Game::OnInput before the window procedure does
-// anything else with it: pointer positions in scaled full screen are brought
-// back to 800x600 frame coordinates, the rules that start and stop skipping
-// and auto play apply, the quick bar takes its presses while a message or a
-// choice is shown, and then the handler of the current state sees the message.
-// Handlers of screens that are not built yet do nothing.
+// Every window message passes Game::OnInput (GameStates.cpp) before the
+// window procedure does anything else with it: pointer positions in scaled
+// full screen are brought back to 800x600 frame coordinates, the rules here
+// that start and stop skipping and auto play apply, the quick bar takes its
+// presses while a message or a choice is shown, and then the handler of the
+// current state's row sees the message.
 #include <algorithm>
 #include <cmath>
 
@@ -75,7 +75,8 @@ void SendCommand(plat::Window* window, u32 id) { plat::SendMessage(window, plat:
 
 }  // namespace
 
-// --- the 31-bit clock of the deadlines -------------------------------------------
+// --- the 31-bit clock of the deadlines
+// -------------------------------------------
 
 i32 Clock31() { return static_cast<i32>(plat::TimeMs() & kClockMask); }
 
@@ -91,7 +92,8 @@ i32 Deadline31Remaining(i32 deadline) {
   return d >= kClockHalf ? -static_cast<i32>(kClockMask + 1 - d) : static_cast<i32>(d);
 }
 
-// --- dispatch ------------------------------------------------------------------------
+// --- dispatch
+// ------------------------------------------------------------------------
 
 bool Game::ScaledFullScreen() const { return DisplayScaling.enabled == 1 && CurrentDisplayMode() == 1; }
 
@@ -100,56 +102,6 @@ intptr_t Game::PointerToFrame(u32 message, intptr_t lParam) const {
   const double x = static_cast<double>(plat::LowWord(static_cast<uintptr_t>(lParam))) - DisplayScaling.xOffset;
   const double y = static_cast<double>(plat::HighWord(static_cast<uintptr_t>(lParam)));
   return plat::MakePointParam(ScaleDown(x, DisplayScaling.scale), ScaleDown(y, DisplayScaling.scale));
-}
-
-void Game::OnInput(plat::Window* from, u32 message, uintptr_t wParam, intptr_t lParam) {
-  if (!running) return;
-  lParam = PointerToFrame(message, lParam);
-  if (!ApplyInputRules(message, wParam, lParam)) return;
-  switch (state) {
-    case GameState::Script:
-      return;
-    case GameState::Graphics:
-      if (!skipLocked && message == plat::WM_LBUTTONDOWN) OnInputGraphics(message);
-      return;
-    case GameState::Text:
-      OnInputText(message, wParam);
-      return;
-    case GameState::Select:
-      OnInputSelect(message, wParam, lParam);
-      return;
-    case GameState::Wait:
-      if (!skipLocked && EndsWait(message, wParam)) state = GameState::Script;
-      return;
-    case GameState::ClickWait:
-      if (EndsWait(message, wParam)) state = GameState::Script;
-      return;
-    case GameState::Pause:
-      OnInputPause(message, wParam);
-      return;
-    case GameState::Backlog:
-      // text: OnInputBacklog(message, wParam, lParam)
-    case GameState::Popup:
-      // screens: OnInputPopup(from, message, lParam)
-    case GameState::Config:
-      // screens: OnInputConfig(from, message, lParam)
-    case GameState::Save:
-      // screens: OnInputSaveLoad(message, lParam)
-    case GameState::Title:
-      // screens: OnInputTitle(message, lParam)
-    case GameState::CgMode:
-      // extras: cgMode.OnMouse(message, lParam)
-    case GameState::SceneMode:
-      // extras: while the gallery shows its grid, sceneMode.OnMouse(message, lParam)
-    case GameState::Bgm:
-      // extras: OnInputBgmMode(message, lParam)
-    case GameState::CharaMode:
-      // extras: OnInputCharaMode(message, lParam)
-    case GameState::End:
-      // screens: OnInputEnd(message)
-      (void)from;
-      return;
-  }
 }
 
 int Game::ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam) {
@@ -262,10 +214,12 @@ void Game::ReplayNewestVoice() {
   PlayCharacterVoice(newest->record.character, newest->record.voiceArchive.c_str(), newest->record.voiceNumber);
 }
 
-// --- state handlers --------------------------------------------------------------------
+// --- state handlers
+// --------------------------------------------------------------------
 
-void Game::OnInputGraphics(u32 message) {
-  if (message != plat::WM_LBUTTONDOWN) return;
+void Game::OnInputGraphics(u32 message, uintptr_t, intptr_t) {
+  // A left click cuts the transition short, unless the script locked skipping.
+  if (skipLocked || message != plat::WM_LBUTTONDOWN) return;
   graphics.transitionType = TransitionType::Cut;
   graphics.BeginTransition(TransitionType::Cut, nullptr);
 }
@@ -275,7 +229,7 @@ void Game::CompletePage() {
   messageWindow.EnterPhase(TextPhase::PageShown);
 }
 
-void Game::OnInputText(u32 message, uintptr_t wParam) {
+void Game::OnInputText(u32 message, uintptr_t wParam, intptr_t) {
   const TextPhase phase = messageWindow.phase;
   const bool shown = phase == TextPhase::PageShown;
   const bool typing = phase == TextPhase::Typing;
@@ -294,8 +248,10 @@ void Game::OnInputText(u32 message, uintptr_t wParam) {
   }
   if (advanceKey || space) {
     if (shown) {
-      if (space) EnterPause();
-      else AdvanceMessage(true);
+      if (space)
+        EnterPause();
+      else
+        AdvanceMessage(true);
     } else if (typing) {
       CompletePage();
     } else {
@@ -349,7 +305,15 @@ void Game::OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam) {
   if (message == plat::WM_MOUSEWHEEL && plat::WheelDelta(wParam) > 0) OpenBacklog();
 }
 
-void Game::OnInputPause(u32 message, uintptr_t wParam) {
+void Game::OnInputWait(u32 message, uintptr_t wParam, intptr_t) {
+  if (!skipLocked && EndsWait(message, wParam)) state = GameState::Script;
+}
+
+void Game::OnInputClickWait(u32 message, uintptr_t wParam, intptr_t) {
+  if (EndsWait(message, wParam)) state = GameState::Script;
+}
+
+void Game::OnInputPause(u32 message, uintptr_t wParam, intptr_t) {
   const bool resume = message == plat::WM_LBUTTONDOWN || message == plat::WM_RBUTTONDOWN ||
                       IsKeyDown(message, wParam, plat::VK_RETURN) || IsKeyDown(message, wParam, plat::VK_SPACE);
   if (!resume) return;
@@ -361,13 +325,12 @@ void Game::OnInputPause(u32 message, uintptr_t wParam) {
   plat::InvalidateWindow(window);
 }
 
-// --- shared operations -------------------------------------------------------------------
+// --- shared operations
+// -------------------------------------------------------------------
 
-int Game::OpenConfigFromGame() {
-  if (state != GameState::Text && state != GameState::Select) return 1;
-  // screens: return OpenConfig();
-  return 1;
-}
+// The configuration screen over a message or a choice; there is no such
+// screen yet, so nothing opens.
+int Game::OpenConfigFromGame() { return 1; }
 
 int Game::SetScreenMode(i32 mode) {
   if (state == GameState::Backlog || mode == config.screenMode) return 1;
@@ -399,9 +362,8 @@ void Game::StartSkip() {
 
 void Game::OnRightClick() {
   switch (config.rightClickAction) {
-    case 0:
+    case 0:  // the popup menu, which is not built yet
       modeFlags = 0;
-      // screens: OpenPopupMenu();
       return;
     case 1:
       StartSkip();

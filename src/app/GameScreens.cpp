@@ -39,7 +39,5 @@ int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 int Game::CloseEndRoll() { return 0; }
 
-bool Game::SceneReplayActive() const {
-  // extras: return sceneMode.replayActive;
-  return 0;
-}
+// Without the scene gallery no scene is ever replayed.
+bool Game::SceneReplayActive() const { return false; }

@@ -41,14 +41,11 @@ void Game::MarkCurrentMessageRead() {
 
 void Game::RequestQuit() {
   quitRequested = 1;
-  plat::SendMessage(window, plat::WM_DESTROY, 0, 0);  // its handling posts the quit message
+  plat::SendMessage(window, plat::WM_DESTROY, 0,
+                    0);  // its handling posts the quit message
 }
 
-void Game::ClearMessageHistory() {
-  messageWindow.ClearHistory();
-}
+void Game::ClearMessageHistory() { messageWindow.ClearHistory(); }
 
-int Game::OpenEndRoll() {
-  // screens: the end roll over the script.
-  return 1;
-}
+// The end roll is not built yet: the command goes on at once.
+int Game::OpenEndRoll() { return 1; }

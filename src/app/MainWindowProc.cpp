@@ -19,7 +19,7 @@ intptr_t AskConfirm(Game& game, plat::Window* window, i32 kind, i32* askFlag) {
   (void)window;
   (void)kind;
   (void)askFlag;
-  // screens: return ConfirmDialog over template 106 with {window, kind, &game.graphics, askFlag}
+  // The confirmation dialog is not built yet: no question can be asked.
   return kDialogFailed;
 }
 

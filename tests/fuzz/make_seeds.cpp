@@ -38,8 +38,8 @@ void PictureSeeds() {
   Seed("picture", "rule.pak", fuzz::PictureArchive(1, {JpegPictureEntry(800, 600, 5)}));
   // A three-byte match copying from the first output byte, then a match four
   // back: the stream that once made the decoder read before its output.
-  std::vector<u8> stream = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFC, 0xEE, 0xF0, 0xF5, 0xF1,
-                            '1',  '2', '3', '4', '5', '6', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'};
+  std::vector<u8> stream = {0xFF, 'a', 'b', 'c', 'd', 'e',  'f', 'g', 'h', 0xFC, 0xEE, 0xF0, 0xF5, 0xF1, '1',
+                            '2',  '3', '4', '5', '6', 0xFF, 'i', 'j', 'k', 'l',  'm',  'n',  'o',  'p'};
   std::vector<u8> entry;
   for (u32 v : {0u, static_cast<u32>(stream.size()), 16u, 8u, 1u}) AppendU32(&entry, v);
   entry.insert(entry.end(), stream.begin(), stream.end());
@@ -126,33 +126,39 @@ const char* kCommands[] = {
     "SpecialTransition subtype=2 ms=1200",
 };
 
+// One command at a place in "init.spt", with mode flags: the bytes of a
+// dispatcher input.
+void DispatcherSeed(const std::string& name, u8 modeFlags, u8 place, const char* line) {
+  std::vector<CompiledScript> scripts;
+  std::string error;
+  if (!CompileScriptText(std::string("script \"x.spt\"\n") + line + "\n", "x.txt", &scripts, &error)) {
+    std::fprintf(stderr, "%s: %s\n", line, error.c_str());
+    std::exit(1);
+  }
+  const CompiledCommand& c = scripts[0].commands[0];
+  std::vector<u8> bytes = {modeFlags, place};
+  AppendU32(&bytes, c.opcode);
+  bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+  Seed("dispatcher", name, bytes);
+}
+
 void DispatcherSeeds() {
   int n = 0;
   for (const char* line : kCommands) {
-    std::vector<CompiledScript> scripts;
-    std::string error;
-    if (!CompileScriptText(std::string("script \"x.spt\"\n") + line + "\n", "x.txt", &scripts, &error)) {
-      std::fprintf(stderr, "%s: %s\n", line, error.c_str());
-      std::exit(1);
-    }
-    const CompiledCommand& c = scripts[0].commands[0];
-    // Where the command goes: after the first If for most, at the start for some.
-    std::vector<u8> bytes = {0, static_cast<u8>(n % 3 == 0 ? 0 : 3)};
-    AppendU32(&bytes, c.opcode);
-    bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+    // Where the command goes: after the first If for most, at the start for
+    // some.
     char name[32];
-    std::snprintf(name, sizeof name, "command_%02d", n++);
-    Seed("dispatcher", name, bytes);
+    std::snprintf(name, sizeof name, "command_%02d", n);
+    DispatcherSeed(name, 0, static_cast<u8>(n % 3 == 0 ? 0 : 3), line);
+    ++n;
   }
   // The same picture command while skipping.
-  std::vector<u8> skipping = {ModeFlags::SkipAll, 3};
-  std::vector<CompiledScript> scripts;
-  std::string error;
-  CompileScriptText("script \"x.spt\"\nLoadSprite \"image\\pic.pak\" 0 key=10 type=2 param=100\n", "x.txt", &scripts,
-                    &error);
-  AppendU32(&skipping, scripts[0].commands[0].opcode);
-  skipping.insert(skipping.end(), scripts[0].commands[0].payload.begin(), scripts[0].commands[0].payload.end());
-  Seed("dispatcher", "skipping_sprite", skipping);
+  DispatcherSeed("skipping_sprite", ModeFlags::SkipAll, 3, "LoadSprite \"image\\pic.pak\" 0 key=10 type=2 param=100");
+  // Scripts that never leave the Script state: a jump back to the label just
+  // before it, and, while skipping, a jump from behind the closing click wait
+  // back to the top. A frame must still end.
+  DispatcherSeed("bare_loop", 0, 1, "Goto top");
+  DispatcherSeed("skipping_loop", ModeFlags::SkipAll, 11, "Goto top");
 }
 
 void SettingsSeeds() {
@@ -180,7 +186,8 @@ void SettingsSeeds() {
 void SoundSeeds() {
   std::vector<u8> mono = fuzz::ToneOgg(1, 8000, 300, 440.0);
   std::vector<u8> stereo = fuzz::ToneOgg(2, 11025, 500, 660.0);
-  Seed("sound", "archive_and_music", fuzz::JoinParts({fuzz::SoundArchive({mono, stereo}), fuzz::ToneOgg(1, 8000, 3000, 220.0)}));
+  Seed("sound", "archive_and_music",
+       fuzz::JoinParts({fuzz::SoundArchive({mono, stereo}), fuzz::ToneOgg(1, 8000, 3000, 220.0)}));
   Seed("sound", "archive_only", fuzz::JoinParts({fuzz::SoundArchive({stereo}), {}}));
 }
 
@@ -191,10 +198,15 @@ std::vector<u8> Text(u8 size, const std::string& text) {
 }
 
 void TextSeeds() {
-  Seed("text", "plain", Text(1, "Hello, world. A line long enough to wrap once it reaches the right edge of it all."));
+  Seed("text", "plain",
+       Text(1,
+            "Hello, world. A line long enough to wrap once it reaches the "
+            "right edge of it all."));
   // "「おはよう」" in code page 932, then escapes of every kind.
   Seed("text", "escapes",
-       Text(0, "\x81\x75\x82\xA8\x82\xCD\x82\xE6\x82\xA4\x81\x76\\n\\k\\p<30>ab\\w<0x10>\\s<40>big\\c<3>\r\nend"));
+       Text(0,
+            "\x81\x75\x82\xA8\x82\xCD\x82\xE6\x82\xA4\x81\x76\\n\\k\\p<30>"
+            "ab\\w<0x10>\\s<40>big\\c<3>\r\nend"));
   Seed("text", "picture_glyph", Text(2, "star \x81\xF4 star\\s<-26>AB\\s<2147483647>C"));
 }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DemoDir() { return (fs::path(TVN_EXE).parent_path() / "demo").string(); }
+std::string DemoDir() { return TVN_DEMO_DIR; }
 
 std::vector<u8> ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,16 +107,17 @@ struct PlayResult {
 };
 
 // tvn play with a reader who clicks every 40 frames and picks choices with the
-// keys; killed after two minutes (a hang).
-PlayResult Play(const fs::path& game) {
-  std::string input;
+// keys, after `more` events; killed after two minutes (a hang).
+PlayResult Play(const fs::path& game, const std::string& more = "") {
+  std::string input = more;
   for (int f = 40; f < 600; f += 40) {
     input += std::to_string(f) + "f click 400 300;" + std::to_string(f + 20) + "f key Down;" + std::to_string(f + 21) +
              "f key Return;";
   }
   const fs::path out = game.parent_path() / "out.txt", err = game.parent_path() / "err.txt";
-  const std::string command = "cd '" + game.string() + "' && timeout -k 5 120 '" TVN_EXE "' play --frames 600 --input '" +
-                              input + "' >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const std::string command = "cd '" + game.string() +
+                              "' && timeout -k 5 120 '" TVN_EXE "' play --frames 600 --input '" + input + "' >'" +
+                              out.string() + "' 2>'" + err.string() + "' </dev/null";
   const int raw = std::system(command.c_str());
   PlayResult r;
   if (WIFEXITED(raw)) {
@@ -135,9 +136,8 @@ class BadData : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
-    base_ = fs::temp_directory_path() /
-            ("tvn-baddata-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ = fs::temp_directory_path() / ("tvn-baddata-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base_);
     fs::create_directories(base_);
   }
@@ -208,10 +208,38 @@ class BadData : public ::testing::Test {
   fs::path base_;
 };
 
-const std::vector<Variant> kEvery = {{Damage::Truncate, 0.0},  {Damage::Truncate, 0.02}, {Damage::Truncate, 0.5},
-                                     {Damage::Zero, 0},        {Damage::Flip, 1},        {Damage::Flip, 2},
+const std::vector<Variant> kEvery = {{Damage::Truncate, 0.0}, {Damage::Truncate, 0.02}, {Damage::Truncate, 0.5},
+                                     {Damage::Zero, 0},       {Damage::Flip, 1},        {Damage::Flip, 2},
                                      {Damage::Flip, 3}};
 const std::vector<Variant> kSome = {{Damage::Truncate, 0.5}, {Damage::Zero, 0}, {Damage::Flip, 4}, {Damage::Flip, 5}};
+
+// Stories that never wait by themselves once skipping is on (an idle loop
+// around a click wait) or at all (a bare label and jump): the frames go on
+// and the run ends when they run out, with the reader holding Ctrl.
+TEST_F(BadData, ScriptsThatNeverLeaveTheScriptState) {
+  const char* stories[] = {
+      "script \"init.spt\"\nMessage \"\" \"page\"\nLabel top\nWait 0 0\nGoto "
+      "top\n",
+      "script \"init.spt\"\nLabel top\nGoto top\n",
+  };
+  int k = 0;
+  for (const char* story : stories) {
+    SCOPED_TRACE(story);
+    const fs::path game = base_ / std::to_string(k++) / "game";
+    fs::create_directories(game.parent_path());
+    fs::copy(DemoDir(), game, fs::copy_options::recursive);
+    const fs::path text = game.parent_path() / "story.txt";
+    std::ofstream(text) << story;
+    const std::string compile = "'" TVN_EXE "' script compile '" + text.string() + "' -o '" +
+                                (game / "tvn_spt.dat").string() + "' --read-marks '" + (game / "tvn_red.dat").string() +
+                                "' >/dev/null";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    const PlayResult r = Play(game, "5f keydown Control;");
+    EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << "\n" << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("stopped: frames ran out after 600 frames"), std::string::npos) << r.out;
+  }
+}
 
 TEST_F(BadData, ScriptArchive) { PlayDamaged("tvn_spt.dat", kEvery, true); }
 TEST_F(BadData, ReadTextRecord) { PlayDamaged("tvn_red.dat", kEvery, false); }

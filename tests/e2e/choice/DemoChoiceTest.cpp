@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
-  const fs::path demo = fs::path(TVN_EXE).parent_path() / "demo";
+  const fs::path demo = fs::path(TVN_DEMO_DIR);
   ASSERT_TRUE(fs::exists(demo / "layout/stars.icd")) << "the demo game was not built";
   // Clicks at the middle of the frame read the story up to the first choice,
   // which lies above them; then the keys answer.

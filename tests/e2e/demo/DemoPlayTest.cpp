@@ -1,4 +1,4 @@
-// The demo game built into build/demo, played headless through `tvn play`:
+// The demo game built into build/demo-game, played headless through `tvn play`:
 // it runs without an error box, and its pictures change as the story goes on.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DemoDir() { return (fs::path(TVN_EXE).parent_path() / "demo").string(); }
+std::string DemoDir() { return TVN_DEMO_DIR; }
 
 std::vector<u8> Shot(const std::string& path) {
   i32 w = 0, h = 0;
