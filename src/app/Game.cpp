@@ -139,10 +139,7 @@ int Game::Restart() {
   ifDepth = 0;
 
   // Menu 101 again, attached only in windowed mode.
-  ShowMenuBar(0);
-  if (menu) plat::MenuDestroy(menu);
-  menu = LoadMenuBar(101);
-  if (config.screenMode == 0) ShowMenuBar(1);
+  ExchangeMenuBar(101);
   EnableMenu(1);
 
   skipLocked = 0;

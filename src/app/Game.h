@@ -228,10 +228,26 @@ class Game {
 
   // --- state stack and sub-screens (GameScreens.cpp) ---
   int PushState();
+  // Restores the newest frame, the script loaded again by name; 0 when the
+  // stack is empty or the script cannot be loaded (the frame then stays).
   int PopState();
   void ClearStateStack();
+  // What an entry or an exit does with the menu bar's items.
+  enum class ScreenMenu { Unchanged, Off, On, UnlessTitle };
+  // The steps every entry shares: push the state, set the screen's state,
+  // open the screen (0 leaves the frame pushed and the state set), then the
+  // menu step.
+  int EnterScreen(GameState screen, ScreenMenu menuOnEntry, int (*open)(Game&));
+  // The steps every exit shares: pop the state (0: the screen stays), close
+  // the screen, the menu step, and a repaint of the whole window.
+  int LeaveScreen(ScreenMenu menuOnExit, bool repaint, void (*close)(Game&));
+  void ApplyScreenMenu(ScreenMenu step);
+  // Detaches and replaces the menu bar with resource `id`, attached again in
+  // windowed mode: the scene gallery's 102 and back to 101.
+  int ExchangeMenuBar(int id);
   int OpenBacklog();
   int EnterPause();
+  int LeavePause();
   int OpenSaveLoad(i32 mode);
   int OpenTitle(i32 startInExtras);
   int CloseTitle();

@@ -316,13 +316,7 @@ void Game::OnInputClickWait(u32 message, uintptr_t wParam, intptr_t) {
 void Game::OnInputPause(u32 message, uintptr_t wParam, intptr_t) {
   const bool resume = message == plat::WM_LBUTTONDOWN || message == plat::WM_RBUTTONDOWN ||
                       IsKeyDown(message, wParam, plat::VK_RETURN) || IsKeyDown(message, wParam, plat::VK_SPACE);
-  if (!resume) return;
-  if (!PopState()) {
-    ShowError(plat::Utf8ToCp932("ポーズからの復帰に失敗しました").c_str());
-    return;
-  }
-  EnableMenu(1);
-  plat::InvalidateWindow(window);
+  if (resume && !LeavePause()) ShowError(plat::Utf8ToCp932("ポーズからの復帰に失敗しました").c_str());
 }
 
 // --- shared operations
