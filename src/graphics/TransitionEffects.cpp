@@ -7,9 +7,10 @@
 // whose four bytes differ between previousFrame and backBuffer; a counter k,
 // restarted on every step and advanced (mod 256) for each changed pixel
 // visited row by row, picks that pixel's distance. The distances are the
-// random factors times the step's scale, computed once per step; every
-// product is formed in double precision from the single-precision operands
-// and truncated toward zero.
+// random factors times the step's scale, computed once per step. The scale
+// is a float (t times the full scale, rounded to single precision); each
+// distance is formed in double precision from the two single-precision
+// operands and truncated toward zero.
 #include <algorithm>
 
 #include "graphics/Graphics.h"
@@ -22,6 +23,8 @@ using transition::TruncClamped;
 
 // The distance scale of the sliding effects at full progress.
 constexpr float kSlideScale = 800.0f;
+// The burst radius scale of Explode at full progress.
+constexpr float kBurstScale = 50.0f;
 
 int Begin(Graphics& g) {
   if (!FramesMatch(g)) return 0;
@@ -44,9 +47,9 @@ float SlideScale(const Graphics& g, i32 now) {
   return Timed(g) ? static_cast<float>(Progress(g, now) * kSlideScale) : kSlideScale;
 }
 
-void Distances(const Graphics& g, double scale, i32 out[Graphics::kRandomFactorCount]) {
+void Distances(const Graphics& g, float scale, i32 out[Graphics::kRandomFactorCount]) {
   for (int i = 0; i < Graphics::kRandomFactorCount; ++i)
-    out[i] = TruncClamped(static_cast<double>(g.randomFactors[i]) * scale);
+    out[i] = TruncClamped(static_cast<double>(g.randomFactors[i]) * static_cast<double>(scale));
 }
 
 // Calls f(x, y, old pixel, k) for each changed pixel of every rowStep-th
@@ -125,11 +128,13 @@ int Graphics::TransitionWave(i32 now) {
 
 int Graphics::TransitionExplode(i32 now) {
   if (!Begin(*this)) return 0;
-  double dist = 50.0;
+  // The burst radius is rounded to a float: at t = 0.32, say, it is 16
+  // exactly rather than 15.9999996, and a factor of 4 reaches 64, not 63.
+  float dist = kBurstScale;
   u32 level = 0;
   if (Timed(*this)) {
     const float t = static_cast<float>(Progress(*this, now));
-    dist = static_cast<double>(t) * 50.0;
+    dist = t * kBurstScale;
     level = static_cast<u32>(std::clamp(TruncClamped(static_cast<double>(t) * 255.0), 0, 255));
   }
   i32 d[kRandomFactorCount];

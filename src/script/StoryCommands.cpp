@@ -51,7 +51,11 @@ int Cmd_Message(Game& game, const u8* p) {
   game.state = GameState::Text;
   const bool autoAtOnce = (game.modeFlags & ModeFlags::AutoPlay) != 0 && game.config.autoSpeed == 3;
   if (Skipping(game) || autoAtOnce) game.CompletePage();
-  if ((game.modeFlags & ModeFlags::SkipRead) != 0 && game.IsCurrentMessageRead() == 0) game.modeFlags = 0;
+  // A message without text shows no page and adds no history entry: what is
+  // on screen is still the message before it, which skipping has just
+  // passed, so it counts as read. Its own mark is never tested.
+  const bool read = textLength == 0 || game.IsCurrentMessageRead() != 0;
+  if ((game.modeFlags & ModeFlags::SkipRead) != 0 && !read) game.modeFlags = 0;
   return 1;
 }
 

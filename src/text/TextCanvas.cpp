@@ -150,9 +150,11 @@ int TextCanvas::LayoutCharacter(const char* text, i64* x, i64* y, i64* lineHeigh
   *read += consumed;
   *lineHeight = std::max(*lineHeight, size);
   if (*x + advance >= width) {
+    // The wrapped cell opens the new line, whose height starts from that
+    // cell: a line break right after it moves below it, not onto it.
     *y += *lineHeight;
     *x = 0;
-    *lineHeight = 0;
+    *lineHeight = std::max(i64{0}, size);
     if (*y > height) return 0;
   } else if (*y + size > height) {
     return 0;

@@ -125,8 +125,8 @@ TEST_F(Road, AMessageWithoutTextBeforeAnyPageCanBeAdvanced) {
   }
 }
 
-// The second message has no text: it adds no page, yet it has a read mark of
-// its own, which is what skipping of read text tests.
+// The second message has no text: it adds no page, and skipping of read text
+// passes it as it passes the message before it.
 const char* kReadStory = R"(script "init.spt"
 Message "" "読んだ"
 Calc L[0] = 1
@@ -148,20 +148,25 @@ TEST_F(Road, SkippingReadTextStopsAtTheFirstUnreadMessage) {
     const char* skip;  // input of the second play
     const char* flags;
     const char* state;
+    const char* story = kReadStory;
   };
   const Case cases[] = {
       {"nothing read: the first message stops it", "", 0, "0 key F2", "none", "2 Text"},
-      {"the first message read", "100 click 400 300", 0, "0 key F2", "[0]=1", "2 Text"},
+      // The empty second message was never passed by the reader, yet it shows
+      // nothing unread: the third message stops the skipping.
+      {"the first message read", "100 click 400 300", 0, "0 key F2", "[0]=1 [1]=1", "2 Text"},
       {"two read, Ctrl held", "100 click 400 300; 200 click 400 300", 0, "0 keydown Control", "[0]=1 [1]=1",
        "2 Text"},
       {"all three read", "100 click 400 300; 200 click 400 300; 300 click 400 300", 0, "0 key F3",
        "[0]=1 [1]=1 [2]=1 [3]=1", "?"},
       {"skipping everything ignores the marks", "", 1, "0 key F2", "[0]=1 [1]=1 [2]=1 [3]=1", "?"},
+      {"an empty message before any page is passed", "", 0, "0 key F2", "[0]=1", "2 Text",
+       "script \"init.spt\"\nMessage \"\" \"\"\nCalc L[0] = 1\nMessage \"\" \"二\"\nCalc L[1] = 1\nWait 0 0\n"},
   };
   for (const Case& c : cases) {
     folder_ = std::make_unique<TempGameFolder>();
     config_.skipMode = 0;
-    WriteGame(kReadStory);
+    WriteGame(c.story);
     ToolResult reading = Play(30, c.firstRead);
     ASSERT_EQ(reading.exitCode, 0) << reading.out << reading.err;
     config_.skipMode = c.skipMode;

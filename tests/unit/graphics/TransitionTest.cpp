@@ -219,6 +219,10 @@ const Case kCases[] = {
     {"scatter left at 0.5", TransitionType::Special, SpecialTransition::ScatterLeft, 1000, 0, 800, 1,
      [](i32 x, i32 y) { return x == 790 || x == 795 ? OldCoded(x, y) : 0u; }, nullptr, 500, false,
      [](i32 x, i32 y) { return x == 31 ? OldCoded(790, y) : x == 276 ? OldCoded(795, y) : 0u; }},
+    // No duration: the full scale 800, distances 1519 and 1039, so both pixels leave the 800-wide frame (at
+    // t = 0 they would stay where they are).
+    {"scatter left of negative duration", TransitionType::Special, SpecialTransition::ScatterLeft, -40, 0, 800, 1,
+     [](i32 x, i32 y) { return x == 790 || x == 795 ? OldCoded(x, y) : 0u; }, nullptr, 0, true, kBlack},
     {"scatter left, identical scenes", TransitionType::Special, SpecialTransition::ScatterLeft, 1000, 0, 40, 5,
      NewCoded, NewCoded, 500, false, NewCoded},
     {"scatter left long after its end", TransitionType::Special, SpecialTransition::ScatterLeft, 10, 0, 40, 5,
@@ -241,6 +245,10 @@ const Case kCases[] = {
        if (y == 2) return x == 299 ? NewCoded(x, y) : OldCoded(x + 1, y);
        return OldCoded(x, y);
      }},
+    // t = 0.25: u = 0.75, phase trunc(674.99998...) = 674 (not 675), amplitude 75: rows shift by
+    // trunc(sin(314, 315, 316 degrees) * 75) = -53, -53, -52; alpha 191 blends 23/32 of the old scene.
+    {"wave at 0.25", TransitionType::Special, SpecialTransition::Wave, 1000, 0, 300, 3, kOldFlat, kNewFlat, 250, false,
+     [](i32 x, i32 y) { return x < (y == 2 ? 248 : 247) ? 0x00D76B23u : kNew; }},
     {"wave of no duration", TransitionType::Special, SpecialTransition::Wave, 0, 0, 300, 3, OldCoded, NewCoded, 0,
      true, NewCoded},
     // No duration: opaque (x 255 >> 8) at 50 x factor; factor 1.9 at 0 degrees moves (0,0) by 94 right, 1.3 at
@@ -248,6 +256,15 @@ const Case kCases[] = {
     {"explode of no duration", TransitionType::Special, SpecialTransition::Explode, 0, 0, 200, 20,
      [](i32 x, i32 y) { return (x == 0 && y == 0) || (x == 1 && y == 1) || (x == 2 && y == 2) ? kOld : 0u; }, nullptr,
      0, true, [](i32 x, i32 y) { return (x == 94 && y == 0) || (x == 64 && y == 14) ? kWeight0 : 0u; }},
+    // t = 0.32: dist = 16 exactly as a float (in double 15.9999996...), L = 81 keeps 174/256 of the old
+    // colour. Factor 1.9 at 0 degrees moves (0,0) by 30; 1.3 at 11 degrees moves (2,2) by (19, 3); 4.0 at
+    // 22 degrees moves (4,2) by trunc(64 * (0.927, 0.375)) = (59, 23).
+    {"explode at 0.32", TransitionType::Special, SpecialTransition::Explode, 1000, 0, 200, 30,
+     [](i32 x, i32 y) { return (x == 0 && y == 0) || (x == 2 && y == 2) || (x == 4 && y == 2) ? kOld : 0u; }, nullptr,
+     320, false,
+     [](i32 x, i32 y) {
+       return (x == 30 && y == 0) || (x == 21 && y == 5) || (x == 63 && y == 25) ? 0x00874321u : 0u;
+     }},
     {"wave long after its end", TransitionType::Special, SpecialTransition::Wave, 10, 0, 300, 3, OldCoded, NewCoded,
      0x7FFFF000, true, NewCoded},
     {"explode long after its end", TransitionType::Special, SpecialTransition::Explode, 10, 0, 40, 6, OldCoded,

@@ -206,15 +206,38 @@ TEST(TextLayout, TwentyNinthAndThirtiethCharactersAndLineHeights) {
     EXPECT_EQ(t.canvas.GetNode(59)->glyph.x, 26);
   }
   {
-    // A line break right after a wrap adds the new line's height so far,
-    // which is 0: the next character overlaps the wrapped one.
+    // A line break right after a wrap: the wrapped cell alone makes up the
+    // new line, so the next line lies one cell (26, or the wrapped cell's
+    // own size) below it instead of on top of it.
+    struct Case {
+      std::string text;
+      Expect wrapped, next;
+    } cases[] = {
+        {Repeat(a, 30) + "\\nA", G(code, 0, 32), H('A', 0, 58)},
+        {Repeat(a, 30) + "\r\nA", G(code, 0, 32), H('A', 0, 58)},
+        {Repeat(a, 29) + "\\s<40>" + a + "\\nA", G(code, 0, 40, 40, 40), G('A', 0, 80, 20, 40)},
+        {Repeat(a, 30) + "\\s<13>B\\nA", G(code, 0, 32), G('A', 0, 58, 6, 13)},  // the largest cell counts
+    };
+    for (const Case& c : cases) {
+      Canvas t;
+      ASSERT_EQ(t.Layout(c.text), 1) << c.text;
+      const u32 n = static_cast<u32>(t.canvas.NodeCount());
+      ASSERT_GE(n, 2u);
+      for (const auto& [index, want] : {std::pair{29u, c.wrapped}, std::pair{n - 1, c.next}}) {
+        const GlyphRecord& g = t.canvas.GetNode(index)->glyph;
+        EXPECT_EQ(g.code, want.code_or_type) << c.text << " node " << index;
+        EXPECT_EQ(g.x, want.x_or_arg) << c.text << " node " << index;
+        EXPECT_EQ(g.y, want.y) << c.text << " node " << index;
+        EXPECT_EQ(g.advance, want.advance) << c.text << " node " << index;
+        EXPECT_EQ(g.size, want.size) << c.text << " node " << index;
+      }
+    }
+    // Drawn, no cell covers another: 31 whole cells of ink.
     Canvas t;
-    ASSERT_EQ(t.Layout(Repeat(a, 30) + "\\nA"), 1);
-    ASSERT_EQ(t.canvas.NodeCount(), 31u);
-    EXPECT_EQ(t.canvas.GetNode(29)->glyph.code, code);
-    EXPECT_EQ(t.canvas.GetNode(29)->glyph.y, 32);
-    EXPECT_EQ(t.canvas.GetNode(30)->glyph.x, 0);
-    EXPECT_EQ(t.canvas.GetNode(30)->glyph.y, 32);
+    ASSERT_EQ(t.Layout(Repeat(a, 30) + "\r\n" + a), 1);
+    t.font.fallback = FakeGlyph{26, 26, 22, 9};  // a box filling the whole cell
+    ASSERT_EQ(t.canvas.Rasterize(), 1);
+    EXPECT_EQ(t.NonZero(), 31 * 26 * 26);
   }
   {
     // An explicit break keeps the line advance; a larger cell raises it.
