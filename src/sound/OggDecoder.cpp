@@ -1,6 +1,8 @@
 // Ogg Vorbis decoding through vorbisfile.
 #include "sound/OggDecoder.h"
 
+// The default callbacks call C stdio; music goes through the platform files.
+#define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -9,6 +11,12 @@
 #include <vector>
 
 #include "platform/Files.h"
+
+// A music file read through the platform, and the position vorbisfile asked for.
+struct OggFileSource {
+  plat::ReadFile file;
+  u64 pos = 0;
+};
 
 namespace {
 
@@ -49,6 +57,46 @@ bool SameShape(OggVorbis_File* vf, int link, u16 channels, u32 rate) {
   return info && info->channels == channels && info->rate == static_cast<long>(rate);
 }
 
+// vorbisfile callbacks over an open music file (read, seek, tell); the
+// decoder closes the file itself.
+size_t OggFileRead(void* destination, size_t size, size_t count, void* source) {
+  auto* src = static_cast<OggFileSource*>(source);
+  if (!destination || size == 0) return 0;
+  if (count > std::numeric_limits<size_t>::max() / size) count = std::numeric_limits<size_t>::max() / size;
+  const size_t got = src->file.Read(destination, size * count);
+  src->pos += got;
+  return got / size;
+}
+
+int OggFileSeek(void* source, i64 offset, int whence) {
+  auto* src = static_cast<OggFileSource*>(source);
+  i64 base = 0;
+  switch (whence) {
+    case SEEK_SET:
+      break;
+    case SEEK_CUR:
+      base = static_cast<i64>(src->pos);
+      break;
+    case SEEK_END:
+      base = static_cast<i64>(src->file.Size());
+      break;
+    default:
+      return -1;
+  }
+  // Both terms lie within 0..2^63-1 and -2^63..2^63-1; the sum is formed
+  // only when it cannot overflow. The file refuses positions past its end.
+  if (offset > 0 && base > std::numeric_limits<i64>::max() - offset) return -1;
+  const i64 target = base + offset;
+  if (target < 0 || !src->file.Seek(static_cast<u64>(target))) return -1;
+  src->pos = static_cast<u64>(target);
+  return 0;
+}
+
+long OggFileTell(void* source) {
+  const u64 pos = static_cast<OggFileSource*>(source)->pos;
+  return pos > static_cast<u64>(std::numeric_limits<long>::max()) ? -1 : static_cast<long>(pos);
+}
+
 }  // namespace
 
 size_t OggMemRead(void* destination, size_t size, size_t count, void* source) {
@@ -74,10 +122,17 @@ int OggMemSeek(void* source, i64 offset, int whence) {
   if (offset < -kLimit || offset > kLimit) return -1;
   i64 target = 0;
   switch (whence) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = static_cast<i64>(src->pos) + offset; break;
-    case SEEK_END: target = static_cast<i64>(src->size) + offset; break;
-    default: return 0;
+    case SEEK_SET:
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = static_cast<i64>(src->pos) + offset;
+      break;
+    case SEEK_END:
+      target = static_cast<i64>(src->size) + offset;
+      break;
+    default:
+      return 0;
   }
   if (target < 0 || target > kLimit) return -1;
   src->pos = static_cast<i32>(target);
@@ -123,17 +178,20 @@ void WriteWavHeader(const WavHeaderRecord& h, u8* out) {
   Put32(out + 42, h.dataSize);
 }
 
-OggDecoder::OggDecoder() : vorbisFile_(new OggVorbis_File) { std::memset(vorbisFile_.get(), 0, sizeof(OggVorbis_File)); }
+OggDecoder::OggDecoder() : vorbisFile_(new OggVorbis_File), stream_(new OggFileSource) {
+  std::memset(vorbisFile_.get(), 0, sizeof(OggVorbis_File));
+}
 
 OggDecoder::~OggDecoder() { Release(); }
 
 void OggDecoder::Release() {
   std::vector<u8>().swap(image);
   if (streaming_) {
-    ov_clear(vorbisFile_.get());  // closes the file through the callbacks ov_open installed
-    file_ = nullptr;
+    ov_clear(vorbisFile_.get());
     streaming_ = false;
   }
+  stream_->file.Close();
+  stream_->pos = 0;
   std::memset(vorbisFile_.get(), 0, sizeof(OggVorbis_File));
   header = WavHeaderRecord{};
   imageSize = 0;
@@ -160,12 +218,14 @@ int OggDecoder::DecodeMemory(const u8* data, u32 size) {
   // The length only sizes the first allocation; the PCM is whatever decodes.
   const u64 estimate = EstimatePcmBytes(ov_time_total(vf, -1), channels, rate);
   // Decoded straight into the image, which grows when the estimate was short.
-  std::vector<u8> out(static_cast<size_t>(kWavHeaderSize + (estimate < kInitialPcmBytes ? estimate : kInitialPcmBytes)) + kReadChunk);
+  std::vector<u8> out(
+      static_cast<size_t>(kWavHeaderSize + (estimate < kInitialPcmBytes ? estimate : kInitialPcmBytes)) + kReadChunk);
   size_t used = kWavHeaderSize;
   for (;;) {
     if (out.size() - used < kReadChunk) out.resize(out.size() * 2);
     int link = 0;
-    const long got = ov_read(vf, reinterpret_cast<char*>(out.data() + used), static_cast<int>(out.size() - used), 0, 2, 1, &link);
+    const long got =
+        ov_read(vf, reinterpret_cast<char*>(out.data() + used), static_cast<int>(out.size() - used), 0, 2, 1, &link);
     if (got == 0) break;
     if (got < 0 || !SameShape(vf, link, channels, rate) ||
         used - kWavHeaderSize + static_cast<u64>(got) > kMaxMemoryPcmBytes) {
@@ -189,23 +249,21 @@ int OggDecoder::DecodeMemory(const u8* data, u32 size) {
 
 int OggDecoder::OpenStream(std::string_view gamePath) {
   Release();
-  return OpenStreamFile(plat::OpenGameStream(gamePath));
+  return stream_->file.Open(gamePath) ? OpenStreamFile() : 0;
 }
 
 int OggDecoder::OpenStreamHost(const std::string& hostPath) {
   Release();
-  return OpenStreamFile(std::fopen(hostPath.c_str(), "rb"));
+  return stream_->file.OpenHost(hostPath) ? OpenStreamFile() : 0;
 }
 
-int OggDecoder::OpenStreamFile(std::FILE* f) {
-  if (!f) return 0;
+int OggDecoder::OpenStreamFile() {
   OggVorbis_File* vf = vorbisFile_.get();
-  if (ov_open(f, vf, nullptr, 0) < 0) {
-    std::fclose(f);
-    std::memset(vf, 0, sizeof(OggVorbis_File));
+  const ov_callbacks callbacks{OggFileRead, OggFileSeek, nullptr, OggFileTell};
+  if (ov_open_callbacks(stream_.get(), vf, nullptr, 0, callbacks) < 0) {
+    Release();
     return 0;
   }
-  file_ = f;
   streaming_ = true;
   const vorbis_info* info = ov_info(vf, -1);
   if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > 0x7FFFFFFF) {

@@ -1,15 +1,15 @@
 // Ogg Vorbis decoding: whole files held in memory become a RIFF/WAVE image of
 // 16-bit PCM; music files on disk stay open and are read piece by piece.
 #pragma once
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/Types.h"
 
 struct OggVorbis_File;
+struct OggFileSource;
 
 // The data source of a whole-file decode. The bytes belong to the caller.
 struct OggMemorySource {
@@ -81,9 +81,10 @@ class OggDecoder {
   WavHeaderRecord header;
 
  private:
-  int OpenStreamFile(std::FILE* f);
+  // Starts streaming from the file just opened in stream_. 1/0.
+  int OpenStreamFile();
 
-  std::FILE* file_ = nullptr;
   std::unique_ptr<OggVorbis_File> vorbisFile_;
+  std::unique_ptr<OggFileSource> stream_;
   bool streaming_ = false;
 };
