@@ -159,7 +159,7 @@ TEST_F(Road, SkippingReadTextStopsAtTheFirstUnreadMessage) {
       {"skipping everything ignores the marks", "", 1, "0 key F2", "[0]=1 [1]=1 [2]=1 [3]=1", "?"},
   };
   for (const Case& c : cases) {
-    folder_ = std::make_unique<TempGameFolder>();
+    folder_ = std::make_unique<GameFolder>();
     config_.skipMode = 0;
     WriteGame(kReadStory);
     ToolResult reading = Play(30, c.firstRead);
@@ -312,7 +312,7 @@ TEST_F(Road, QuickBarPressesRunTheirFunctionAndDoNotReachTheMessage) {
   config_.textSpeed = 0;
   // A fresh folder for every play: the read marks of one must not reach the next.
   auto freshGame = [this] {
-    folder_ = std::make_unique<TempGameFolder>();
+    folder_ = std::make_unique<GameFolder>();
     folder_->Write("tvn_btn.dat", {6, 7, 8, 0, 0, 0});  // auto play, skip, replay the voice, none
     WriteVoice(600);
     WriteGame("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\n"
