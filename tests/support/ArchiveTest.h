@@ -10,11 +10,11 @@
 
 class GameFolderTest : public ::testing::Test {
  protected:
-  std::string Host(const std::string &name) const { return folder_.Path(name); }
+  std::string Host(const std::string& name) const { return folder_.Path(name); }
 
   static int OpenFiles() {
     int count = 0;
-    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
       (void)e;
       ++count;
     }

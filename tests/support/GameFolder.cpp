@@ -16,8 +16,8 @@
 #include "platform/Files.h"
 #include "script/ScriptOpcode.h"
 
-int CompileScriptFiles(const std::string &text, ScriptFiles *out, std::string *error, const std::string &fileName,
-                       const std::vector<int> &markSizes) {
+int CompileScriptFiles(const std::string& text, ScriptFiles* out, std::string* error, const std::string& fileName,
+                       const std::vector<int>& markSizes) {
   std::vector<CompiledScript> scripts;
   if (!CompileScriptText(text, fileName, &scripts, error)) return 0;
   std::vector<std::optional<ArchiveEntry>> entries, marks;
@@ -32,7 +32,7 @@ int CompileScriptFiles(const std::string &text, ScriptFiles *out, std::string *e
   return 1;
 }
 
-const std::vector<u8> &SystemSoundArchive() {
+const std::vector<u8>& SystemSoundArchive() {
   // Encoded once: most game folders of the tests hold it.
   static const std::vector<u8> archive = [] {
     std::vector<std::optional<ArchiveEntry>> sounds;
@@ -51,30 +51,30 @@ GameFolder::GameFolder(Start start) {
   if (!Root().empty() && start == WithSystemSounds) WriteSystemSounds();
 }
 
-void GameFolder::MakeFolder(const std::string &relative) const { std::filesystem::create_directories(Path(relative)); }
+void GameFolder::MakeFolder(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
 
-void GameFolder::Write(const std::string &relative, const std::vector<u8> &bytes) const {
+void GameFolder::Write(const std::string& relative, const std::vector<u8>& bytes) const {
   const std::filesystem::path path = Path(relative);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   std::filesystem::remove(path, ec);
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<u8> GameFolder::Read(const std::string &relative) const {
+std::vector<u8> GameFolder::Read(const std::string& relative) const {
   std::ifstream in(Path(relative), std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool GameFolder::Exists(const std::string &relative) const { return std::filesystem::exists(Path(relative)); }
+bool GameFolder::Exists(const std::string& relative) const { return std::filesystem::exists(Path(relative)); }
 
-int GameFolder::WriteSystemPictures(const std::vector<u32> &missing) const {
+int GameFolder::WriteSystemPictures(const std::vector<u32>& missing) const {
   MakeFolder("image");
   return ::WriteSystemPictures(Path("image/tvn_sys.pak"), missing);
 }
 
-int GameFolder::WriteSystemPictureEntries(const std::vector<std::vector<u8>> &entries) const {
+int GameFolder::WriteSystemPictureEntries(const std::vector<std::vector<u8>>& entries) const {
   MakeFolder("image");
   return WritePictureArchive(Path("image/tvn_sys.pak"), 2, entries);
 }
@@ -84,8 +84,8 @@ int GameFolder::WriteSystemSounds() const {
   return Read("sound/tvn_sse.pak").size() == SystemSoundArchive().size() ? 1 : 0;
 }
 
-std::string GameFolder::WriteScripts(const std::string &text, bool withReadMarks,
-                                     const std::vector<int> &markSizes) const {
+std::string GameFolder::WriteScripts(const std::string& text, bool withReadMarks,
+                                     const std::vector<int>& markSizes) const {
   ScriptFiles files;
   std::string error;
   if (!CompileScriptFiles(text, &files, &error, "test.txt", markSizes)) return error;
@@ -94,12 +94,12 @@ std::string GameFolder::WriteScripts(const std::string &text, bool withReadMarks
   return "";
 }
 
-std::string GameFolder::WriteGame(const std::string &scripts) const {
+std::string GameFolder::WriteGame(const std::string& scripts) const {
   if (!WriteSystemPictures()) return "the system pictures were not written";
   return WriteScripts(scripts);
 }
 
-int GameFolder::WriteConfig(const ConfigRecord &config) const {
+int GameFolder::WriteConfig(const ConfigRecord& config) const {
   std::vector<u8> bytes(ConfigRecord::kFileSize);
   config.ToBytes(bytes.data());
   Write("tvn_cnf.dat", bytes);
