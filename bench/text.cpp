@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "PakWriter.h"
-#include "PictureFixtures.h"
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SystemPictures.h"
 #include "graphics/Graphics.h"
 #include "platform/Codepage.h"
@@ -74,7 +72,7 @@ void BM_LayoutPageCold(benchmark::State& state) {
 
 // A message window over a headless window, with an 800 x 162 frame.
 struct Window {
-  TempGameFolder folder;
+  GameFolder folder;
   Graphics graphics;
   QuickBar quickBar;
   MessageWindow message;
@@ -85,13 +83,12 @@ struct Window {
     plat::WindowSpec spec;
     spec.proc = plat::DefaultWindowProc;
     plat::Window* hwnd = plat::WindowCreate(spec);
-    folder.MakeFolder("image");
     std::vector<std::vector<u8>> entries(11);
     entries[0] = entries[1] = FlatLzssEntry(800, 162, 0x00305070u, 200);
     entries[2] = FlatLzssEntry(64, 16, 0x00C0C0C0u, 255);
     entries[3] = QuickBarSheetEntry();
     entries[10] = FlatLzssEntry(64, 28, 0x00FFFFFFu, 255);
-    ok = hwnd && graphics.Init(hwnd) && WritePictureArchive(folder.Path("image/tvn_sys.pak"), 2, entries) &&
+    ok = hwnd && graphics.Init(hwnd) && folder.WriteSystemPictureEntries(entries) &&
          graphics.LoadPakImage("image\\tvn_sys.pak", 0, ImageKind::Image, kMessageFrameKey) &&
          quickBar.Init(hwnd, &graphics) && message.Init(hwnd, &graphics, &quickBar) &&
          message.SetFont(FaceName().c_str());

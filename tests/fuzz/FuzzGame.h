@@ -1,15 +1,16 @@
 // Game files built in code for the fuzz targets and their seed inputs:
-// script archives and read-text records from script text, picture archives of
-// either kind, and the separator that joins several files into one input.
+// script archives and read-text records from script text (through the tests'
+// GameFolder.h), picture archives of either kind, and the separator that joins
+// several files into one input.
 #pragma once
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <cmath>
-
 #include "ArchiveWriter.h"
+#include "GameFolder.h"
 #include "OggEncode.h"
 #include "ScriptText.h"
 #include "graphics/JpegImage.h"
@@ -19,24 +20,15 @@
 
 namespace fuzz {
 
-struct CompiledGameScripts {
-  std::vector<u8> archive;    // "tvn_spt.dat"
-  std::vector<u8> readMarks;  // "tvn_red.dat"
-};
+using CompiledGameScripts = ScriptFiles;
 
 // Compiles script text (docs/script.md); aborts on a compile error, since
 // every text here is our own.
 inline CompiledGameScripts CompileScripts(const std::string& text) {
-  std::vector<CompiledScript> scripts;
+  CompiledGameScripts files;
   std::string error;
-  if (!CompileScriptText(text, "fuzz.txt", &scripts, &error)) std::abort();
-  std::vector<std::optional<ArchiveEntry>> entries, marks;
-  for (const CompiledScript& s : scripts) {
-    entries.push_back(ArchiveEntry{ScriptEntryData(s), std::nullopt});
-    marks.push_back(ArchiveEntry{ReadMarksEntryData(s), std::nullopt});
-  }
-  return {BuildArchive(kScriptArchiveKind, kScriptArchiveMagic, entries),
-          BuildArchive(kReadTextKind, kReadTextMagic, marks)};
+  if (!CompileScriptFiles(text, &files, &error, "fuzz.txt")) std::abort();
+  return files;
 }
 
 // Packed 3-byte pixels with a little structure (gradients and a diagonal).
@@ -106,13 +98,6 @@ inline std::vector<u8> SoundArchive(const std::vector<std::vector<u8>>& oggs) {
   std::vector<std::optional<ArchiveEntry>> slots;
   for (const std::vector<u8>& o : oggs) slots.push_back(ArchiveEntry{o, std::nullopt});
   return BuildArchive(4, 0, slots);
-}
-
-// The eight system sounds start-up loads.
-inline std::vector<u8> SystemSoundArchive() {
-  std::vector<std::vector<u8>> oggs;
-  for (int i = 0; i < 8; ++i) oggs.push_back(ToneOgg(1, 8000, 200, 300.0 + 100.0 * i));
-  return SoundArchive(oggs);
 }
 
 // Joins files into one input the way SplitParts (FuzzSupport.h) takes them apart.

@@ -98,7 +98,7 @@ GameFiles MakeFiles() {
   g.files.push_back({"image/pic.pak", fuzz::PictureArchive(2, {fuzz::LzssPictureEntry(8, 6, true), {},
                                                                fuzz::LzssPictureEntry(5, 3, false)})});
   g.files.push_back({"image/photo.pak", fuzz::PictureArchive(1, {fuzz::JpegPictureEntry(12, 10)})});
-  g.files.push_back({"sound/tvn_sse.pak", fuzz::SystemSoundArchive()});
+  g.files.push_back({"sound/tvn_sse.pak", SystemSoundArchive()});
   g.files.push_back({"sound/se.pak", fuzz::SoundArchive({fuzz::ToneOgg(1, 11025, 300, 500.0),
                                                          fuzz::ToneOgg(2, 22050, 300, 700.0)})});
   g.files.push_back({"voice/ch01.pak", fuzz::SoundArchive({fuzz::ToneOgg(1, 8000, 400, 200.0)})});

@@ -3,27 +3,11 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "PakWriter.h"
 #include "TempDir.h"
-
-PcmClip ToneClip(u16 channels, u32 rate, u32 frames, double freq, double amp) {
-  PcmClip clip;
-  clip.channels = channels;
-  clip.rate = rate;
-  clip.samples.resize(static_cast<size_t>(frames) * channels);
-  for (u32 i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    clip.samples[static_cast<size_t>(i) * channels] = static_cast<i16>(std::lround(amp * std::sin(2 * M_PI * freq * t)));
-    if (channels == 2)
-      clip.samples[static_cast<size_t>(i) * 2 + 1] =
-          static_cast<i16>(std::lround(amp * std::sin(4 * M_PI * freq * t)));
-  }
-  return clip;
-}
 
 std::vector<u8> OggOf(const PcmClip& clip) {
   std::vector<u8> out;
@@ -70,14 +54,4 @@ int WriteSoundArchive(const std::string& hostPath, const std::vector<std::vector
   PakWriter writer(4, 0);
   for (const auto& ogg : oggs) writer.Add(ogg);
   return writer.WriteFile(hostPath);
-}
-
-int WriteSystemSoundArchive(const std::string& hostPath) {
-  // Encoded once: most game folders of the tests hold it.
-  static const std::vector<std::vector<u8>> oggs = [] {
-    std::vector<std::vector<u8>> out;
-    for (int i = 0; i < 8; ++i) out.push_back(ToneOgg(1, 8000, 400, 300.0 + 100.0 * i));
-    return out;
-  }();
-  return WriteSoundArchive(hostPath, oggs);
 }

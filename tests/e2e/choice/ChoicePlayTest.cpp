@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "SystemPictures.h"
 #include "platform/Png.h"
 
@@ -32,9 +32,7 @@ const char* kStory =
 class ChoicePlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder.MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder.Path("image/tvn_sys.pak")), 1);
-    ASSERT_EQ(folder.WriteScripts(kStory), "");
+    ASSERT_EQ(folder.WriteGame(kStory), "");
     const std::string desc =
         "sheet none\n"
         "button hit=100,100,299,299\n"
@@ -46,7 +44,7 @@ class ChoicePlay : public ::testing::Test {
   ToolResult Play(const std::string& events, int frames = 40, const std::string& more = "") {
     return RunTvn(folder.Root(), "play --frames " + std::to_string(frames) + " --input '" + events + "' " + more);
   }
-  TempGameFolder folder;
+  GameFolder folder;
 };
 
 TEST_F(ChoicePlay, EachTextChoiceReachesItsOwnBranch) {

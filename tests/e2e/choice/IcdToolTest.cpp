@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "PakWriter.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class IcdTool : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     folder.Write(name, std::vector<u8>(text.begin(), text.end()));
   }
-  TempGameFolder folder;
+  GameFolder folder;
 };
 
 void PutAll(std::vector<u8>* out, std::initializer_list<i32> values) {

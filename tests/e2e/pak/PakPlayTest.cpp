@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
-#include "SystemPictures.h"
 #include "graphics/Graphics.h"
 #include "platform/Png.h"
 
@@ -31,10 +30,7 @@ u8 RuleGrey(i32 x) { return static_cast<u8>(x * 255 / (kW - 1)); }
 
 class PakPlay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_.MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder_.Path("image/tvn_sys.pak")), 1);
-  }
+  void SetUp() override { ASSERT_EQ(folder_.WriteSystemPictures(), 1); }
 
   void WritePng(const std::string& name, i32 w, i32 h, bool alpha, const std::function<void(i32, i32, u8*)>& pixel) {
     const int channels = alpha ? 4 : 3;
@@ -93,7 +89,7 @@ class PakPlay : public ::testing::Test {
     last_ = r.out;
   }
 
-  TempGameFolder folder_;
+  GameFolder folder_;
   std::string last_;  // what the last play printed
 };
 

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "PakWriter.h"
 #include "PictureFixtures.h"
 #include "PlayEvents.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
-#include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 #include "platform/Png.h"
 #include "platform/Window.h"
@@ -24,14 +23,8 @@ namespace {
 
 class Play : public ::testing::Test {
  protected:
-  void WriteFramePictures() {
-    folder_->MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder_->Path("image/tvn_sys.pak")), 1);
-  }
-  void WriteGame(const std::string& scripts) {
-    WriteFramePictures();
-    ASSERT_EQ(folder_->WriteScripts(scripts), "");
-  }
+  void WriteFramePictures() { ASSERT_EQ(folder_->WriteSystemPictures(), 1); }
+  void WriteGame(const std::string& scripts) { ASSERT_EQ(folder_->WriteGame(scripts), ""); }
   ToolResult Run(const std::string& args) { return RunTvn(folder_->Root(), "play " + args); }
   // The line of the output that starts with `prefix`, or "".
   static std::string Line(const ToolResult& r, const std::string& prefix) {
@@ -50,9 +43,9 @@ class Play : public ::testing::Test {
   }
 
   // A new empty game folder (also the game root of this process).
-  void Fresh() { folder_ = std::make_unique<TempGameFolder>(); }
+  void Fresh() { folder_ = std::make_unique<GameFolder>(); }
 
-  std::unique_ptr<TempGameFolder> folder_ = std::make_unique<TempGameFolder>();
+  std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
 
 const char* kIdle = "script \"init.spt\"\nWait 0 0\n";

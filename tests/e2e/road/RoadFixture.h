@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "SoundFixtures.h"
-#include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 
 inline constexpr u32 kOutputRate = 44100;
@@ -44,16 +43,10 @@ class Road : public ::testing::Test {
   // The game folder: system pictures, the scripts and the configuration
   // as it stands in config_.
   void WriteGame(const std::string& scripts) {
-    folder_->MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder_->Path("image/tvn_sys.pak")), 1);
-    ASSERT_EQ(folder_->WriteScripts(scripts), "");
+    ASSERT_EQ(folder_->WriteGame(scripts), "");
     WriteConfig();
   }
-  void WriteConfig() {
-    std::vector<u8> bytes(ConfigRecord::kFileSize);
-    config_.ToBytes(bytes.data());
-    folder_->Write("tvn_cnf.dat", bytes);
-  }
+  void WriteConfig() { ASSERT_EQ(folder_->WriteConfig(config_), 1); }
   // A voice archive "voice\v.pak" whose entry 0 lasts `ms` milliseconds.
   void WriteVoice(u32 ms) {
     folder_->MakeFolder("voice");
@@ -92,6 +85,6 @@ class Road : public ::testing::Test {
   }
 
   ConfigRecord config_;
-  std::unique_ptr<TempGameFolder> folder_ = std::make_unique<TempGameFolder>();
+  std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
 

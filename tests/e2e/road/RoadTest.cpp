@@ -164,7 +164,7 @@ TEST_F(Road, SkippingReadTextStopsAtTheFirstUnreadMessage) {
        "script \"init.spt\"\nMessage \"\" \"\"\nCalc L[0] = 1\nMessage \"\" \"二\"\nCalc L[1] = 1\nWait 0 0\n"},
   };
   for (const Case& c : cases) {
-    folder_ = std::make_unique<TempGameFolder>();
+    folder_ = std::make_unique<GameFolder>();
     config_.skipMode = 0;
     WriteGame(c.story);
     ToolResult reading = Play(30, c.firstRead);
@@ -317,7 +317,7 @@ TEST_F(Road, QuickBarPressesRunTheirFunctionAndDoNotReachTheMessage) {
   config_.textSpeed = 0;
   // A fresh folder for every play: the read marks of one must not reach the next.
   auto freshGame = [this] {
-    folder_ = std::make_unique<TempGameFolder>();
+    folder_ = std::make_unique<GameFolder>();
     folder_->Write("tvn_btn.dat", {6, 7, 8, 0, 0, 0});  // auto play, skip, replay the voice, none
     WriteVoice(600);
     WriteGame("script \"init.spt\"\nSetVoiceArchive \"voice\\v.pak\"\n"

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ScriptTool : public ::testing::Test {
     std::vector<u8> b = folder_.Read(name);
     return std::string(b.begin(), b.end());
   }
-  TempGameFolder folder_;
+  GameFolder folder_;
 };
 
 TEST_F(ScriptTool, CompileDecompileCompileGivesTheSameArchive) {

@@ -1,9 +1,8 @@
 // The game object's start-up, restart and shutdown with the sound system.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SoundFixtures.h"
-#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
@@ -12,10 +11,8 @@
 namespace {
 
 TEST(GameSound, StartUpSetsTheConfiguredVolumesAndRestartAndShutdownSilenceEverything) {
-  TempGameFolder folder;
-  folder.MakeFolder("image");
-  ASSERT_EQ(WriteSystemPictures(folder.Path("image/tvn_sys.pak")), 1);
-  ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 0 0\n"), "");
+  GameFolder folder;
+  ASSERT_EQ(folder.WriteGame("script \"init.spt\"\nWait 0 0\n"), "");
   folder.Write("bgm.ogg", ToneOgg(2, 44100, 44100));
   ASSERT_EQ(WriteSoundArchive(folder.Path("sound/voice.pak"), {ToneOgg(1, 22050, 22050)}), 1);
   plat::WindowSpec spec;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SoundFixtures.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessClock.h"
@@ -40,7 +40,7 @@ class MusicOutput : public ::testing::Test {
     plat::headless::StopAudioCapture();
     return plat::headless::CapturedAudio();
   }
-  TempGameFolder folder_;
+  GameFolder folder_;
   SoundSystem sound_;
 };
 

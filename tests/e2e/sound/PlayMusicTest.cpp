@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "SoundFixtures.h"
-#include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 
 namespace {
@@ -19,18 +18,15 @@ constexpr u32 kRate = 44100;
 class PlayMusic : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.MakeFolder("image");
     folder_.MakeFolder("bgm");
-    ASSERT_EQ(WriteSystemPictures(folder_.Path("image/tvn_sys.pak")), 1);
+    ASSERT_EQ(folder_.WriteSystemPictures(), 1);
   }
   // The configuration with the music at full level (30 of 30).
   void WriteFullMusicLevel() {
     ConfigRecord config;
     config.SetDefaults();
     config.bgmLevel = 30;
-    std::vector<u8> bytes(ConfigRecord::kFileSize);
-    config.ToBytes(bytes.data());
-    folder_.Write("tvn_cnf.dat", bytes);
+    ASSERT_EQ(folder_.WriteConfig(config), 1);
   }
   // The left side of the captured WAV.
   std::vector<i16> PlayLeft(u32 frames) {
@@ -41,7 +37,7 @@ class PlayMusic : public ::testing::Test {
     for (size_t i = 44; i + 3 < wav.size(); i += 4) left.push_back(static_cast<i16>(wav[i] | wav[i + 1] << 8));
     return left;
   }
-  TempGameFolder folder_;
+  GameFolder folder_;
 };
 
 TEST_F(PlayMusic, AScriptsMusicLoopsSampleForSampleAtTheConfiguredLevel) {

@@ -3,11 +3,10 @@
 
 #include <cstring>
 
+#include "GameFolder.h"
 #include "OggEncode.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "SoundFixtures.h"
-#include "SystemPictures.h"
 #include "sound/OggDecoder.h"
 
 namespace {
@@ -15,7 +14,7 @@ namespace {
 u32 Le32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 
 TEST(SoundPak, WavInputsAreEncodedAndExtractGivesThePcmTheEngineDecodes) {
-  TempGameFolder folder;
+  GameFolder folder;
   const PcmClip mono = ToneClip(1, 22050, 5000, 600.0);
   const PcmClip stereo = ToneClip(2, 44100, 3000, 200.0);
   folder.Write("a.wav", BuildWav(mono));
@@ -63,7 +62,7 @@ TEST(SoundPak, WavInputsAreEncodedAndExtractGivesThePcmTheEngineDecodes) {
 }
 
 TEST(SoundPak, BadSoundInputsFailWithOneLine) {
-  TempGameFolder folder;
+  GameFolder folder;
   PcmClip eightBit = ToneClip(1, 8000, 100);
   std::vector<u8> wav8 = BuildWav(eightBit);
   wav8[34] = 8;
@@ -78,10 +77,8 @@ TEST(SoundPak, BadSoundInputsFailWithOneLine) {
 }
 
 TEST(PlayAudio, TheWavFileHoldsWhatWasMixedFromTheStartOfTheSound) {
-  TempGameFolder folder;
-  folder.MakeFolder("image");
-  ASSERT_EQ(WriteSystemPictures(folder.Path("image/tvn_sys.pak")), 1);
-  ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 0 0\n"), "");
+  GameFolder folder;
+  ASSERT_EQ(folder.WriteGame("script \"init.spt\"\nWait 0 0\n"), "");
   ToolResult r = RunTvn(folder.Root(), "play --frames 30 --audio out.wav");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::vector<u8> wav = folder.Read("out.wav");

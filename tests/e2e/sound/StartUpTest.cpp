@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#include "ScriptFixture.h"
-#include "SystemPictures.h"
+#include "GameFolder.h"
 #include "app/GameMain.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -23,10 +22,8 @@ TEST(SoundStartUp, NoDeviceOrNoSystemSoundsEndTheStartWithTheSoundError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempGameFolder folder;
-    folder.MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder.Path("image/tvn_sys.pak")), 1);
-    ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 0 0\n"), "");
+    GameFolder folder;
+    ASSERT_EQ(folder.WriteGame("script \"init.spt\"\nWait 0 0\n"), "");
     if (!c.sounds) std::filesystem::remove(folder.Path("sound/tvn_sse.pak"));
     plat::headless::SetAudioDeviceAvailable(c.device);
     const size_t before = plat::headless::MessageBoxes().size();

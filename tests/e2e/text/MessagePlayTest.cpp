@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "PakWriter.h"
 #include "PictureFixtures.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "SystemPictures.h"
 #include "platform/Png.h"
 
@@ -51,7 +51,6 @@ u32 Blend(u32 s, u32 d, u32 m) {
 class MessagePlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder.MakeFolder("image");
     std::vector<std::vector<u8>> entries(11);
     entries[0] = entries[1] = FlatLzssEntry(800, 162, kFrameColour, 255);
     // Four opaque 16 x 16 icon cells of their own colours.
@@ -64,7 +63,7 @@ class MessagePlay : public ::testing::Test {
     entries[2] = PakLzssPictureData(64, 16, 1, LzssLiteralStream(icons));
     entries[3] = QuickBarSheetEntry();
     entries[10] = FlatLzssEntry(64, 28, 0x00FFFFFF, 255);
-    ASSERT_EQ(WritePictureArchive(folder.Path("image/tvn_sys.pak"), 2, entries), 1);
+    ASSERT_EQ(folder.WriteSystemPictureEntries(entries), 1);
   }
 
   Shot Read(const std::string& name) {
@@ -76,7 +75,7 @@ class MessagePlay : public ::testing::Test {
     return s;
   }
 
-  TempGameFolder folder;
+  GameFolder folder;
 };
 
 TEST_F(MessagePlay, TypingStopsAtAKeyWaitAndTheCompletePageShowsTheIcon) {

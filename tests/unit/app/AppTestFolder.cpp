@@ -1,13 +1,13 @@
 #include "AppTestFolder.h"
 
-#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessWindow.h"
 
 void AppTestFolder::SetUp() {
-  folder_ = std::make_unique<TempGameFolder>();
+  plat::headless::ResetWindow();
+  folder_ = std::make_unique<GameFolder>();
   root_ = folder_->Root();
   ASSERT_FALSE(root_.empty());
 }
@@ -19,15 +19,9 @@ void AppTestFolder::TearDown() {
   folder_.reset();
 }
 
-void AppTestFolder::WriteFramePictures() {
-  MakeFolder("image");
-  ASSERT_EQ(WriteSystemPictures(Path("image/tvn_sys.pak")), 1);
-}
+void AppTestFolder::WriteFramePictures() { ASSERT_EQ(folder_->WriteSystemPictures(), 1); }
 
-void AppTestFolder::WriteGame(const std::string& scriptText) {
-  WriteFramePictures();
-  ASSERT_EQ(folder_->WriteScripts(scriptText), "");
-}
+void AppTestFolder::WriteGame(const std::string& scriptText) { ASSERT_EQ(folder_->WriteGame(scriptText), ""); }
 
 plat::Window* AppTestFolder::OpenWindow() {
   plat::WindowSpec spec;

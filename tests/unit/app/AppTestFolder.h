@@ -1,5 +1,6 @@
 // A fresh game folder per test, set as the game root, and the headless main
-// window. WriteGame fills the folder with what start-up needs.
+// window (reset before and after). WriteGame fills the folder with what
+// start-up needs.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "platform/Types.h"
 
 namespace plat {
@@ -34,7 +35,7 @@ class AppTestFolder : public ::testing::Test {
   // The headless main window with the game's window procedure.
   plat::Window* OpenWindow();
 
-  std::unique_ptr<TempGameFolder> folder_;
+  std::unique_ptr<GameFolder> folder_;
   std::string root_;
 };
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "AppTestFolder.h"
-#include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
@@ -75,8 +74,7 @@ TEST_F(GameLifecycle, StartUpFailsWithTheCodeOfTheFirstFailingStep) {
     TearDown();
     SetUp();
     if (c.pictures) {
-      MakeFolder("image");
-      ASSERT_EQ(WriteSystemPictures(Path("image/tvn_sys.pak"), c.missingPictures), 1);
+      ASSERT_EQ(folder_->WriteSystemPictures(c.missingPictures), 1);
     }
     if (c.scripts) {
       ASSERT_EQ(folder_->WriteScripts(c.scripts), "");

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
+#include "GameFolder.h"
 #include "PakWriter.h"
 #include "PictureFixtures.h"
-#include "ScriptText.h"
 #include "SoundFixtures.h"
 #include "SystemPictures.h"
 #include "TempDir.h"
@@ -24,7 +23,6 @@
 #include "graphics/PakPicture.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "script/ScriptOpcode.h"
 #include "sound/OggDecoder.h"
 #include "sound/SoundSystem.h"
 #include "text/QuickBar.h"
@@ -144,11 +142,10 @@ TEST_F(GamePaths, SoundLoadersOpenOnlyInsideTheGame) {
 // The paths inside script commands, run by the dispatcher.
 TEST_F(GamePaths, ScriptCommandPathsStayInsideTheGame) {
   auto run = [&](const std::string& line) {
-    std::vector<CompiledScript> scripts;
+    ScriptFiles files;
     std::string error;
-    EXPECT_EQ(CompileScriptText("script \"init.spt\"\n" + line + "\n", "t.txt", &scripts, &error), 1) << error;
-    std::vector<std::optional<ArchiveEntry>> entries = {ArchiveEntry{ScriptEntryData(scripts[0]), std::nullopt}};
-    outer.Put("game/tvn_spt.dat", Bytes(BuildArchive(kScriptArchiveKind, kScriptArchiveMagic, entries)));
+    EXPECT_EQ(CompileScriptFiles("script \"init.spt\"\n" + line + "\n", &files, &error), 1) << error;
+    outer.Put("game/tvn_spt.dat", Bytes(files.archive));
     Game game;
     if (!game.StartScript("init.spt")) return false;
     return game.ExecuteCommand() == 1;

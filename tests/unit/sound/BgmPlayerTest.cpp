@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SoundFixtures.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessClock.h"
@@ -55,7 +55,7 @@ class Music : public ::testing::Test {
     EXPECT_EQ(ReferenceDecode(ogg, &ref), 1);
     return ref.samples;
   }
-  TempGameFolder folder_;
+  GameFolder folder_;
 };
 
 TEST_F(Music, HalvesAreRefilledOnceTheCursorHasMovedIntoTheHalfFilledLast) {

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <limits>
 
+#include "GameFolder.h"
 #include "PakWriter.h"
-#include "ScriptFixture.h"
 #include "SoundFixtures.h"
+#include "graphics/PakArchive.h"
 #include "platform/Audio.h"
 #include "platform/core/Mixer.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "sound/SoundSystem.h"
-#include "graphics/PakArchive.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class SoundFolder : public ::testing::Test {
     sound_.Shutdown();
     plat::headless::SetAudioDeviceAvailable(true);
   }
-  TempGameFolder folder_;
+  GameFolder folder_;
   SoundSystem sound_;
 };
 

@@ -35,7 +35,7 @@ u32 MaskedBlend(u32 s, u32 d, u32 m) {
 u32 MessageFixture::FrameOnComposition() { return MaskedBlend(ToPixel(kFrame), kScene, 255); }
 
 void MessageFixture::SetUp() {
-  folder = std::make_unique<TempGameFolder>();
+  folder = std::make_unique<GameFolder>();
   ASSERT_FALSE(folder->Root().empty());
   plat::headless::ResetWindow();
   plat::WindowSpec spec;
@@ -56,7 +56,6 @@ void MessageFixture::TearDown() {
 }
 
 void MessageFixture::WriteSystemPictures(bool iconStrip, bool glyphSheet, u32 glyphSheetWidth) {
-  folder->MakeFolder("image");
   auto frame = [](u32 x, u32) {
     Bgra c = kFrame;
     if (x < static_cast<u32>(kFrameClearColumns)) c.a = 0;
@@ -73,7 +72,7 @@ void MessageFixture::WriteSystemPictures(bool iconStrip, bool glyphSheet, u32 gl
   if (iconStrip) entries[2] = Picture(64, 16, icons);
   entries[3] = CodedLzssEntry(16, 8, true);  // the button sheet; a hidden bar draws none of it
   if (glyphSheet) entries[10] = Picture(glyphSheetWidth, 28, glyphs);
-  ASSERT_EQ(WritePictureArchive(folder->Path("image/tvn_sys.pak"), 2, entries), 1);
+  ASSERT_EQ(folder->WriteSystemPictureEntries(entries), 1);
 }
 
 void MessageFixture::Open() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeFont.h"
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "graphics/Graphics.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
@@ -59,7 +59,7 @@ class MessageFixture : public ::testing::Test {
   // The frame's colour as the composition holds it at full opacity.
   static u32 FrameOnComposition();
 
-  std::unique_ptr<TempGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   plat::Window* hwnd = nullptr;
   Graphics graphics;
   QuickBar quickBar;

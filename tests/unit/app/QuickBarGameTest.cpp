@@ -2,15 +2,19 @@
 // auto play and skipping, the slide and the always-shown setting per frame.
 #include <gtest/gtest.h>
 
-#include "GameFolder.h"
+#include "AppTestFolder.h"
+#include "app/Game.h"
+#include "app/GameMain.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessWindow.h"
 
 namespace {
 
-class QuickBarGame : public GameFolder {};
+class QuickBarGame : public AppTestFolder {};
 
 TEST_F(QuickBarGame, RowsComeFromTheButtonFileAndUnknownFunctionsAreNone) {
-  WriteScripts(kWaitingScript);
-  folder->Write("tvn_btn.dat", {7, 200, 11, 6, 255, 3});
+  WriteGame(kIdleScript);
+  folder_->Write("tvn_btn.dat", {7, 200, 11, 6, 255, 3});
   Game& game = TheGame();
   ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
   const i32 rows[] = {7, 0, 0, 6, 0, 3};
@@ -32,8 +36,8 @@ TEST_F(QuickBarGame, RowsComeFromTheButtonFileAndUnknownFunctionsAreNone) {
 }
 
 TEST_F(QuickBarGame, LightsFollowAutoPlayAndSkippingOfReadText) {
-  WriteScripts(kWaitingScript);
-  folder->Write("tvn_btn.dat", {6, 7, 1, 6, 7, 0});
+  WriteGame(kIdleScript);
+  folder_->Write("tvn_btn.dat", {6, 7, 1, 6, 7, 0});
   Game& game = TheGame();
   ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
   struct Case {
@@ -68,12 +72,12 @@ TEST_F(QuickBarGame, LightsFollowAutoPlayAndSkippingOfReadText) {
 }
 
 TEST_F(QuickBarGame, TheFrameAdvancesTheSlideUnlessTheBarIsAlwaysShown) {
-  WriteScripts(kWaitingScript);
+  WriteGame(kIdleScript);
   for (i32 always : {0, 1}) {
     ConfigRecord config;
     config.SetDefaults();
     config.quickBarAlwaysShown = always;
-    WriteConfig(config);
+    ASSERT_EQ(folder_->WriteConfig(config), 1);
     Game& game = TheGame();
     ASSERT_EQ(game.Initialize(OpenWindow()), kInitOk);
     game.state = GameState::Text;
@@ -96,11 +100,11 @@ TEST_F(QuickBarGame, TheFrameAdvancesTheSlideUnlessTheBarIsAlwaysShown) {
 
 namespace {
 
-class QuickBarInput : public GameFolder {};
+class QuickBarInput : public AppTestFolder {};
 
 TEST_F(QuickBarInput, APressOnAButtonRunsItsFunctionAndARightPressReassignsIt) {
-  WriteScripts(kWaitingScript);
-  folder->Write("tvn_btn.dat", {7, 0, 0, 0, 0, 0});
+  WriteGame(kIdleScript);
+  folder_->Write("tvn_btn.dat", {7, 0, 0, 0, 0, 0});
   Game& game = TheGame();
   plat::Window* window = OpenWindow();
   ASSERT_EQ(game.Initialize(window), kInitOk);
@@ -123,7 +127,7 @@ TEST_F(QuickBarInput, APressOnAButtonRunsItsFunctionAndARightPressReassignsIt) {
   ASSERT_EQ(plat::headless::Popups().size(), 1u);
   EXPECT_EQ(game.buttons[2], 6);
   EXPECT_EQ(game.quickBar.row[2], 6);
-  EXPECT_EQ(folder->Read("tvn_btn.dat"), (std::vector<u8>{7, 0, 6, 0, 0, 0}));
+  EXPECT_EQ(folder_->Read("tvn_btn.dat"), (std::vector<u8>{7, 0, 6, 0, 0, 0}));
 
   // Outside a message or a choice the bar takes nothing.
   game.state = GameState::ClickWait;

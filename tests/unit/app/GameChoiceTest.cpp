@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "GameFolder.h"
+#include "AppTestFolder.h"
+#include "app/Game.h"
+#include "app/GameMain.h"
+#include "platform/Window.h"
 #include "text/SelectWindow.h"
 
 namespace {
 
-class GameChoice : public GameFolder {
+class GameChoice : public AppTestFolder {
  protected:
   Game& Start() {
-    WriteScripts(kWaitingScript);
+    WriteGame(kIdleScript);
     Game& game = TheGame();
     window = OpenWindow();
     EXPECT_EQ(game.Initialize(window), kInitOk);
@@ -110,7 +113,7 @@ TEST_F(GameChoice, PictureChoicesFromALayoutAndAnEmptyLayoutOffersNothing) {
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 4; ++j) entry[48 + 4 * k + j] = u8(u32(hit[k]) >> (8 * j));
   file.insert(file.end(), entry.begin(), entry.end());
-  folder->Write("one.icd", file);
+  folder_->Write("one.icd", file);
   EXPECT_EQ(game.OpenImageChoice(2, "missing.icd"), 0);
   ASSERT_EQ(game.OpenImageChoice(2, "one.icd"), 1);
   Send(plat::WM_MOUSEMOVE, 0, plat::MakePointParam(250, 230));
@@ -120,7 +123,7 @@ TEST_F(GameChoice, PictureChoicesFromALayoutAndAnEmptyLayoutOffersNothing) {
 
   file.resize(268);
   file[4] = 0;
-  folder->Write("none.icd", file);
+  folder_->Write("none.icd", file);
   ASSERT_EQ(game.OpenImageChoice(2, "none.icd"), 1);
   game.localFlags[2] = 9;
   Key(plat::VK_DOWN);
@@ -177,7 +180,7 @@ TEST_F(GameChoiceSounds, TextChoicesSoundOnHoverAndPickPictureChoicesNot) {
   entry[56] = 100;  // hit (0, 0)-(100, 100)
   entry[60] = 100;
   file.insert(file.end(), entry.begin(), entry.end());
-  folder->Write("one.icd", file);
+  folder_->Write("one.icd", file);
   game.state = GameState::Script;
   ASSERT_EQ(game.OpenImageChoice(1, "one.icd"), 1);
   StopAll(game);

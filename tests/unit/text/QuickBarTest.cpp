@@ -52,7 +52,7 @@ TEST_F(QuickBarTest, InitLoadsTheSheetAndStartsHiddenAndReleaseRemovesItsPicture
   EXPECT_EQ(bar.Present(nullptr), 0);
 
   // Without the sheet in the archive the bar cannot start.
-  ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak"), {3}), 1);
+  ASSERT_EQ(folder->WriteSystemPictures({3}), 1);
   EXPECT_EQ(bar.Init(window, &graphics), 0);
   EXPECT_EQ(bar.Init(window, nullptr), 0);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../text/FakeFont.h"
+#include "FakeFont.h"
 #include "ChoiceFixture.h"
 #include "graphics/DisplayScaling.h"
 #include "text/MessageWindow.h"

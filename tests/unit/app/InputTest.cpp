@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "app/Game.h"
 #include "graphics/DisplayScaling.h"
 #include "platform/Time.h"
@@ -335,7 +335,7 @@ TEST_F(InputGame, ScreenModeIsRefusedInTheBacklogAndWhenAlreadySet) {
 // A timed wait set just before the 31-bit clock wraps ends after its time, not
 // at once and not weeks later.
 TEST(TimedWait, EndsOnTimeAcrossTheClockWrap) {
-  TempGameFolder folder;
+  GameFolder folder;
   ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 1 1000\nCalc L[0] = 1\nWait 0 0\n"), "");
   Game game;
   ASSERT_EQ(game.StartScript("init.spt"), 1);
@@ -362,7 +362,7 @@ TEST(TimedWait, EndsOnTimeAcrossTheClockWrap) {
 namespace {
 
 TEST(TimedWait, AnUnknownModeFailsUnlessSkippingPassesEveryWait) {
-  TempGameFolder folder;
+  GameFolder folder;
   ASSERT_EQ(folder.WriteScripts("script \"init.spt\"\nWait 2 100\nWait 0 0\nWait 1 100\nWait 0 0\n"), "");
   Game game;
   ASSERT_EQ(game.StartScript("init.spt"), 1);

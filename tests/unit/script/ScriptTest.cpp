@@ -1,56 +1,28 @@
 // Loading scripts from the script archive and keeping their read marks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ArchiveWriter.h"
-#include "ScriptText.h"
+#include "GameFolder.h"
 #include "platform/Files.h"
 #include "script/Script.h"
+#include "script/ScriptOpcode.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ScriptArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tvn-script-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    plat::SetGameRoot(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Compiles script text and writes the archive and, when asked, a read-text
   // record whose entries have the given sizes (-1: the compiled message count).
   void WriteGame(const std::string& text, std::vector<int> markSizes = {}, bool withMarks = true) {
-    std::vector<CompiledScript> scripts;
-    std::string error;
-    ASSERT_EQ(CompileScriptText(text, "game.txt", &scripts, &error), 1) << error;
-    std::vector<std::optional<ArchiveEntry>> entries, marks;
-    for (size_t i = 0; i < scripts.size(); ++i) {
-      entries.push_back(ArchiveEntry{ScriptEntryData(scripts[i]), std::nullopt});
-      CompiledScript s = scripts[i];
-      if (i < markSizes.size() && markSizes[i] >= 0) s.messageCount = static_cast<u32>(markSizes[i]);
-      marks.push_back(ArchiveEntry{ReadMarksEntryData(s), std::nullopt});
-    }
-    Write("tvn_spt.dat", BuildArchive(5, 0x3A20BC, entries));
-    if (withMarks) Write("tvn_red.dat", BuildArchive(6, 0x903BE9, marks));
+    ASSERT_EQ(folder_.WriteScripts(text, withMarks, markSizes), "");
   }
-  void Write(const std::string& name, const std::vector<u8>& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::vector<u8> Read(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& name, const std::vector<u8>& bytes) { folder_.Write(name, bytes); }
+  std::vector<u8> Read(const std::string& name) { return folder_.Read(name); }
 
-  std::string dir_;
+  GameFolder folder_{GameFolder::Empty};
 };
 
 const char* kTwoScripts = R"(script "init.spt"
@@ -121,7 +93,7 @@ TEST_F(ScriptArchiveTest, MissingReadTextRecordLeavesNoMarksAndIsNeverCreated) {
   ASSERT_EQ(s.Load("init.spt"), 1);
   EXPECT_FALSE(s.hasReadFlags);
   EXPECT_EQ(s.SaveReadFlags(), 0);
-  EXPECT_FALSE(fs::exists(dir_ + "/tvn_red.dat"));
+  EXPECT_FALSE(folder_.Exists("tvn_red.dat"));
 }
 
 TEST_F(ScriptArchiveTest, BrokenArchivesFailToLoad) {
@@ -159,7 +131,7 @@ TEST_F(ScriptArchiveTest, AnUnterminatedNameIsComparedOverItsSixtyFourBytes) {
   // A 64-byte name without a terminator, written by hand.
   std::vector<u8> entry(76, 'a');
   for (int i = 64; i < 76; ++i) entry[static_cast<size_t>(i)] = 0;
-  Write("tvn_spt.dat", BuildArchive(5, 0x3A20BC, {ArchiveEntry{entry, std::nullopt}}));
+  Write("tvn_spt.dat", BuildArchive(kScriptArchiveKind, kScriptArchiveMagic, {ArchiveEntry{entry, std::nullopt}}));
   Script s;
   ASSERT_EQ(s.Load(std::string(64, 'A')), 1);
   EXPECT_EQ(std::string(s.Name()), std::string(64, 'a'));

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SoundFixtures.h"
-#include "SystemPictures.h"
 #include "app/Game.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessClock.h"
@@ -29,9 +28,8 @@ TEST(MusicCommands, StopBgmFadesOverTwoSecondsOrStopsAtOnce) {
   };
   for (const Case& c : cases) {
     hl::ResetWindow();
-    TempGameFolder folder;
-    folder.MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder.Path("image/tvn_sys.pak")), 1);
+    GameFolder folder;
+    ASSERT_EQ(folder.WriteSystemPictures(), 1);
     folder.Write("theme.ogg", OggOf(ToneClip(2, 44100, 44100 * 4, 330.0)));
     ASSERT_EQ(folder.WriteScripts(std::string("script \"init.spt\"\nPlayBgm \"theme.ogg\"\nWait 0 0\n") + c.stop +
                                   "\nWait 0 0\n"),

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "FakeFont.h"
-#include "ScriptFixture.h"
-#include "SystemPictures.h"
+#include "GameFolder.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
 #include "platform/Window.h"
@@ -28,8 +27,7 @@ class MessageGame : public ::testing::Test {
   void SetUp() override {
     plat::headless::ResetWindow();
     plat::headless::SetTime(5000);
-    folder = std::make_unique<TempGameFolder>();
-    folder->MakeFolder("image");
+    folder = std::make_unique<GameFolder>();
   }
   void TearDown() override {
     game.Shutdown();
@@ -38,7 +36,7 @@ class MessageGame : public ::testing::Test {
   }
 
   int Start(const std::vector<u32>& missingPictures = {}) {
-    EXPECT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak"), missingPictures), 1);
+    EXPECT_EQ(folder->WriteSystemPictures(missingPictures), 1);
     EXPECT_EQ(folder->WriteScripts(kScript), "");
     plat::WindowSpec spec;
     spec.proc = MainWindowProc;
@@ -65,7 +63,7 @@ class MessageGame : public ::testing::Test {
   }
 
   Game& game = TheGame();  // the one the window procedure drives
-  std::unique_ptr<TempGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   FakeFont font;
 };
 
@@ -101,7 +99,7 @@ TEST_F(MessageGame, ARestartThatFailsLeavesTheWindowWithoutPictures) {
   ASSERT_EQ(Show("one", 0, 10), 1);
   // The system pictures lose the frame: the restart stops before the
   // message window starts again.
-  ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak"), {0}), 1);
+  ASSERT_EQ(folder->WriteSystemPictures({0}), 1);
   EXPECT_EQ(game.Restart(), 0);
   MessageWindow& w = game.messageWindow;
   EXPECT_EQ(w.composition, nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "app/Game.h"
 
 namespace {
@@ -50,7 +50,7 @@ class DispatcherTest : public ::testing::Test {
     return r;
   }
 
-  TempGameFolder folder_;
+  GameFolder folder_;
   std::unique_ptr<Game> game_;
 };
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "GameFolder.h"
 #include "PictureFixtures.h"
-#include "ScriptFixture.h"
 #include "app/Game.h"
 
 namespace {
@@ -45,7 +45,7 @@ class PictureCommandsTest : public ::testing::Test {
     return started;
   }
 
-  TempGameFolder folder_;
+  GameFolder folder_;
   std::unique_ptr<Game> game_;
 };
 

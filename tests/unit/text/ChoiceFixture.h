@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "ScriptFixture.h"
+#include "GameFolder.h"
 #include "SystemPictures.h"
 #include "graphics/Graphics.h"
 #include "platform/Window.h"
@@ -28,9 +28,8 @@ class ChoiceFixture : public ::testing::Test {
   void SetUp() override {
     plat::headless::ResetWindow();
     plat::headless::SetScreenSize(1920, 1080);
-    folder = std::make_unique<TempGameFolder>();
-    folder->MakeFolder("image");
-    ASSERT_EQ(WriteSystemPictures(folder->Path("image/tvn_sys.pak")), 1);
+    folder = std::make_unique<GameFolder>();
+    ASSERT_EQ(folder->WriteSystemPictures(), 1);
     moves.clear();
     plat::WindowSpec spec;
     spec.proc = RecordingProc;
@@ -68,7 +67,7 @@ class ChoiceFixture : public ::testing::Test {
     for (i32 i = 0; i < s->width * s->height; ++i) s->bits[i] = colour;
   }
 
-  std::unique_ptr<TempGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   plat::Window* window = nullptr;
   Graphics graphics;
   QuickBar bar;
