@@ -89,6 +89,10 @@ void GtkMenuAttached(Window* window) {
   }
   if (!window->menu || !n->box) return;
   n->menuBar = gtk_menu_bar_new();
+  // A menu bar draws no background of its own: in the window it shows the
+  // window's behind it, in full screen it would show the picture. It takes
+  // the window's background itself, so that it looks the same in both.
+  gtk_style_context_add_class(gtk_widget_get_style_context(n->menuBar), GTK_STYLE_CLASS_BACKGROUND);
   n->menuModel = window->menu;
   FillShell(window->menu, n->menuBar);
   gtk_widget_show_all(n->menuBar);
