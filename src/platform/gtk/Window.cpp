@@ -153,6 +153,16 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// The pointer coming back into the drawing area (from the menu bar over it in
+// full screen, say) is a move to where it entered: a jump straight out of the
+// bar brings no motion event of its own, and the game would go on seeing the
+// pointer in the bar.
+gboolean OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+  Window* window = static_cast<Window*>(data);
+  QueuePointerMessage(window, WM_MOUSEMOVE, ToClient(window, event->x, event->y), ModifierKeys(event->state));
+  return FALSE;
+}
+
 gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   Window* window = static_cast<Window*>(data);
   // Double and triple clicks arrive as extra events after the plain presses.
@@ -365,14 +375,15 @@ Window* WindowCreate(const WindowSpec& spec) {
   n->area = gtk_drawing_area_new();
   gtk_widget_set_size_request(n->area, spec.clientWidth, spec.clientHeight);
   gtk_widget_set_can_focus(n->area, TRUE);
-  gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                     GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                     GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   gtk_box_pack_end(GTK_BOX(n->box), n->area, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(n->overlay), n->box);
   gtk_container_add(GTK_CONTAINER(n->toplevel), n->overlay);
 
   g_signal_connect(n->area, "draw", G_CALLBACK(OnDraw), window);
   g_signal_connect(n->area, "motion-notify-event", G_CALLBACK(OnMotion), window);
+  g_signal_connect(n->area, "enter-notify-event", G_CALLBACK(OnEnter), window);
   g_signal_connect(n->area, "button-press-event", G_CALLBACK(OnButton), window);
   g_signal_connect(n->area, "button-release-event", G_CALLBACK(OnButton), window);
   g_signal_connect(n->area, "scroll-event", G_CALLBACK(OnScroll), window);
