@@ -79,7 +79,7 @@ bool UpdateItem(Menu* menu, i32 position) {
 
 }  // namespace
 
-void GtkMenuAttached(Window* window) {
+void BackendMenuAttached(Window* window) {
   WindowNative* n = window->native;
   if (n->menuBar) {
     gtk_widget_destroy(n->menuBar);
@@ -125,15 +125,15 @@ void GtkPlaceMenuBar(Window* window, bool fullScreen) {
   g_object_unref(n->menuBar);
 }
 
-void GtkMenuChanged(Menu* menu, i32 position) {
+void BackendMenuChanged(Menu* menu, i32 position) {
   Window* window = gMainWindow;
   if (!window || !window->alive || !window->native->menuBar) return;
   if (Root(menu) != window->native->menuModel) return;
   if (UpdateItem(menu, position)) return;
-  GtkMenuAttached(window);  // rebuild the whole bar
+  BackendMenuAttached(window);  // rebuild the whole bar
 }
 
-void GtkMenuDestroyed(Menu* menu) { menu->native = nullptr; }
+void BackendMenuDestroyed(Menu* menu) { menu->native = nullptr; }
 
 GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen) {
   GtkWidget* menu = gtk_menu_new();

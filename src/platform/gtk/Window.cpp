@@ -8,7 +8,6 @@
 #include <new>
 
 #include "platform/Codepage.h"
-#include "platform/core/WindowCore.h"
 #include "platform/gtk/GtkWindow.h"
 
 namespace plat {
@@ -329,16 +328,10 @@ void GtkCentreWindow(Window* window) {
                   monitor.y + monitor.height / 2 - height / 2);
 }
 
-namespace {
-
-void InstallHooks() {
-  gWindowHooks.pump = Pump;
-  gWindowHooks.menuChanged = GtkMenuChanged;
-  gWindowHooks.menuDestroyed = GtkMenuDestroyed;
-  gWindowHooks.menuAttached = GtkMenuAttached;
+// GTK's events are only taken once the window exists.
+void BackendPump() {
+  if (gMainWindow) Pump();
 }
-
-}  // namespace
 
 // --- the window ------------------------------------------------------------------
 
@@ -395,8 +388,6 @@ Window* WindowCreate(const WindowSpec& spec) {
   gtk_widget_show_all(n->overlay);
 
   window->alive = true;
-  gWindowHooks = WindowBackendHooks{};
-  InstallHooks();
   gMainWindow = window;
   InstallQuitSignals();
   SendMessage(window, WM_CREATE, 0, 0);
@@ -466,11 +457,6 @@ Point ClientToScreen(Window* window, Point client) {
   return Point{client.x + x - monitor.x, client.y + y - monitor.y};
 }
 
-Point ScreenToClient(Window* window, Point screen) {
-  Point origin = ClientToScreen(window, Point{});
-  return Point{screen.x - origin.x, screen.y - origin.y};
-}
-
 void WarpPointer(Window* window, Point client) {
   if (!Alive(window)) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(window->native->area);
@@ -498,8 +484,6 @@ i32 ScreenHeight(Window* window) {
   if (window && window->mode == DisplayMode::Fixed800x600) return window->frameHeight;
   return MonitorGeometry(window).height;
 }
-
-int DisplayCanStretch(Window*) { return 1; }
 
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   if (!Alive(window) || !window->native->backing) return 0;
@@ -548,11 +532,6 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
   window->paintPending = true;
   return 1;
 }
-
-DisplayMode GetDisplayMode(const Window* window) { return window ? window->mode : DisplayMode::Windowed; }
-
-i32 ClientWidth(const Window* window) { return window ? window->client.width : 0; }
-i32 ClientHeight(const Window* window) { return window ? window->client.height : 0; }
 
 // --- modal loops ------------------------------------------------------------------------------
 
