@@ -1,7 +1,7 @@
 // The menu model: bars and popups of items with ids, separators and states.
 #include <new>
 
-#include "platform/core/WindowCore.h"
+#include "platform/core/Backend.h"
 
 namespace plat {
 namespace {
@@ -14,7 +14,7 @@ const MenuItem* ItemAt(const Menu* menu, i32 position) {
 int Append(Menu* menu, MenuItem item) {
   if (!menu) return 0;
   menu->items.push_back(std::move(item));
-  if (gWindowHooks.menuChanged) gWindowHooks.menuChanged(menu, i32(menu->items.size()) - 1);
+  BackendMenuChanged(menu, i32(menu->items.size()) - 1);
   return 1;
 }
 
@@ -41,7 +41,7 @@ void MenuDestroy(Menu* menu) {
       MenuDestroy(item.submenu);
     }
   }
-  if (gWindowHooks.menuDestroyed) gWindowHooks.menuDestroyed(menu);
+  BackendMenuDestroyed(menu);
   delete menu;
 }
 
@@ -92,7 +92,7 @@ bool MenuIsSeparator(const Menu* menu, i32 position) {
 int MenuSetItemState(Menu* menu, i32 position, u32 state) {
   if (!ItemAt(menu, position)) return 0;
   menu->items[size_t(position)].state = state & (kMenuGrayed | kMenuChecked);
-  if (gWindowHooks.menuChanged) gWindowHooks.menuChanged(menu, position);
+  BackendMenuChanged(menu, position);
   return 1;
 }
 

@@ -1,15 +1,15 @@
 // The window's message queue, the calls into the window procedure, capture,
-// the quit signals and the presenting arithmetic both backends share.
+// the quit signals, the presenting arithmetic and the display queries both
+// backends share.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
 
-#include "platform/core/WindowCore.h"
+#include "platform/core/Backend.h"
 
 namespace plat {
 
-WindowBackendHooks gWindowHooks;
 Window* gMainWindow = nullptr;
 
 namespace {
@@ -80,7 +80,7 @@ Window* MainWindow() { return gMainWindow; }
 bool WindowIsAlive(const Window* window) { return Alive(window); }
 
 int PeekMessage(Message* out) {
-  if (gWindowHooks.pump) gWindowHooks.pump();
+  BackendPump();
   if (TakeQuitSignal()) PostQuit(0);
   Window* window = gMainWindow;
   if (!window) return 0;
@@ -142,11 +142,23 @@ int WindowSetMenu(Window* window, Menu* bar) {
   if (bar && bar->attachedTo) bar->attachedTo->menu = nullptr;
   window->menu = bar;
   if (bar) bar->attachedTo = window;
-  if (gWindowHooks.menuAttached) gWindowHooks.menuAttached(window);
+  BackendMenuAttached(window);
   return 1;
 }
 
 Menu* WindowGetMenu(const Window* window) { return Alive(window) ? window->menu : nullptr; }
+
+Point ScreenToClient(Window* window, Point screen) {
+  Point origin = ClientToScreen(window, Point{});
+  return Point{screen.x - origin.x, screen.y - origin.y};
+}
+
+int DisplayCanStretch(Window*) { return 1; }
+
+DisplayMode GetDisplayMode(const Window* window) { return window ? window->mode : DisplayMode::Windowed; }
+
+i32 ClientWidth(const Window* window) { return window ? window->client.width : 0; }
+i32 ClientHeight(const Window* window) { return window ? window->client.height : 0; }
 
 Rect PresentInto(Bitmap* client, const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   if (!client || !HasPixels(*client) || !HasPixels(src)) return Rect{};

@@ -1,6 +1,6 @@
 // What both window backends share: the window's queue and state, the menu
 // model and the presenting arithmetic. Only the backends include this; the
-// game sees Window.h and Display.h.
+// game sees Window.h and Display.h. The backend contract is Backend.h.
 #pragma once
 #include <deque>
 #include <string>
@@ -47,14 +47,8 @@ struct Window {
   WindowNative* native = nullptr;
 };
 
-// Hooks a backend installs so that the shared code can tell it about changes.
-struct WindowBackendHooks {
-  void (*pump)() = nullptr;                            // take pending native events
-  void (*menuChanged)(Menu* menu, i32 position) = nullptr;  // an item's state changed
-  void (*menuDestroyed)(Menu* menu) = nullptr;              // about to be freed
-  void (*menuAttached)(Window* window) = nullptr;           // window->menu was replaced
-};
-extern WindowBackendHooks gWindowHooks;
+// What a backend defines, and the functions through which the shared code
+// tells it about changes, are listed in Backend.h.
 
 // The one main window (null until created and after release).
 extern Window* gMainWindow;

@@ -2,7 +2,7 @@
 #pragma once
 #include <gtk/gtk.h>
 
-#include "platform/core/WindowCore.h"
+#include "platform/core/Backend.h"
 
 namespace plat {
 
@@ -19,10 +19,6 @@ struct WindowNative {
   bool centredWithBar = false;         // centred again once the first bar came
 };
 
-// Menu hooks of the shared model.
-void GtkMenuChanged(Menu* menu, i32 position);
-void GtkMenuDestroyed(Menu* menu);
-void GtkMenuAttached(Window* window);
 // Puts the bar above the drawing area (window) or over its top (full screen).
 void GtkPlaceMenuBar(Window* window, bool fullScreen);
 // Moves the window to the centre of its monitor, counting the size it asks

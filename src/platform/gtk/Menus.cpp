@@ -79,7 +79,7 @@ bool UpdateItem(Menu* menu, i32 position) {
 
 }  // namespace
 
-void GtkMenuAttached(Window* window) {
+void BackendMenuAttached(Window* window) {
   WindowNative* n = window->native;
   if (n->menuBar) {
     gtk_widget_destroy(n->menuBar);
@@ -89,6 +89,10 @@ void GtkMenuAttached(Window* window) {
   }
   if (!window->menu || !n->box) return;
   n->menuBar = gtk_menu_bar_new();
+  // A menu bar draws no background of its own: in the window it shows the
+  // window's behind it, in full screen it would show the picture. It takes
+  // the window's background itself, so that it looks the same in both.
+  gtk_style_context_add_class(gtk_widget_get_style_context(n->menuBar), GTK_STYLE_CLASS_BACKGROUND);
   n->menuModel = window->menu;
   FillShell(window->menu, n->menuBar);
   gtk_widget_show_all(n->menuBar);
@@ -121,15 +125,15 @@ void GtkPlaceMenuBar(Window* window, bool fullScreen) {
   g_object_unref(n->menuBar);
 }
 
-void GtkMenuChanged(Menu* menu, i32 position) {
+void BackendMenuChanged(Menu* menu, i32 position) {
   Window* window = gMainWindow;
   if (!window || !window->alive || !window->native->menuBar) return;
   if (Root(menu) != window->native->menuModel) return;
   if (UpdateItem(menu, position)) return;
-  GtkMenuAttached(window);  // rebuild the whole bar
+  BackendMenuAttached(window);  // rebuild the whole bar
 }
 
-void GtkMenuDestroyed(Menu* menu) { menu->native = nullptr; }
+void BackendMenuDestroyed(Menu* menu) { menu->native = nullptr; }
 
 GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen) {
   GtkWidget* menu = gtk_menu_new();

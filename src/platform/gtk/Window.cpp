@@ -8,7 +8,6 @@
 #include <new>
 
 #include "platform/Codepage.h"
-#include "platform/core/WindowCore.h"
 #include "platform/gtk/GtkWindow.h"
 
 namespace plat {
@@ -26,6 +25,10 @@ constexpr gulong kDisplayRetryMicroseconds = 100000;
 bool EnsureGtk() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed
   if (state != 0) return state == 1;
+  // Nothing here draws with OpenGL, yet GDK would probe GL visuals at start-up
+  // and map the whole GL stack (some 50 MB resident). A GDK_GL the user set
+  // is left as it is.
+  g_setenv("GDK_GL", "disable", FALSE);
   const int attempts = g_getenv("DISPLAY") || g_getenv("WAYLAND_DISPLAY") ? kDisplayAttempts : 1;
   state = -1;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -149,6 +152,16 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// The pointer coming back into the drawing area (from the menu bar over it in
+// full screen, say) is a move to where it entered: a jump straight out of the
+// bar brings no motion event of its own, and the game would go on seeing the
+// pointer in the bar.
+gboolean OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+  Window* window = static_cast<Window*>(data);
+  QueuePointerMessage(window, WM_MOUSEMOVE, ToClient(window, event->x, event->y), ModifierKeys(event->state));
+  return FALSE;
+}
+
 gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   Window* window = static_cast<Window*>(data);
   // Double and triple clicks arrive as extra events after the plain presses.
@@ -225,6 +238,18 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   return FALSE;
 }
 
+// A window manager that leaves full screen puts back the geometry the window
+// had before, and may do so after the move to the centre asked for when the
+// mode changed (its frame also comes back only then): once it has left, the
+// window is centred again.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  Window* window = static_cast<Window*>(data);
+  bool left =
+      (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) && !(event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+  if (left && window->alive && window->mode == DisplayMode::Windowed) GtkCentreWindow(window);
+  return FALSE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   QueueMessage(static_cast<Window*>(data), WM_CLOSE, 0, 0);
   return TRUE;  // the window procedure decides
@@ -255,20 +280,34 @@ GdkPixbuf* IconPixbuf(const WindowSpec& spec) {
   return pixbuf;
 }
 
-void CentreWindow(Window* window) {
-  GtkWidget* top = window->native->toplevel;
-  GdkRectangle monitor = MonitorGeometry(window);
-  int width = 0;
-  int height = 0;
-  gtk_window_get_size(GTK_WINDOW(top), &width, &height);
-  if (width <= 1 || height <= 1) {
-    GtkRequisition natural;
-    gtk_widget_get_preferred_size(top, nullptr, &natural);
-    width = natural.width;
-    height = natural.height;
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// The frame a window manager put round the window, as it announces it (none
+// without a window manager, and none while the window is full screen).
+FrameExtents WindowFrameExtents(Window* window) {
+  FrameExtents extents;
+  GdkWindow* gdkWindow = gtk_widget_get_window(window->native->toplevel);
+  if (!gdkWindow || window->mode != DisplayMode::Windowed) return extents;
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  if (gdk_property_get(gdkWindow, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data) &&
+      data && format == 32 && size_t(length) >= 4 * sizeof(long)) {
+    // Format-32 properties come as longs. Each side is bounded, so that a
+    // strange value cannot push the window off the screen.
+    const long* sides = reinterpret_cast<const long*>(data);
+    auto side = [](long v) { return int(std::clamp<long>(v, 0, 200)); };
+    extents = FrameExtents{side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
   }
-  gtk_window_move(GTK_WINDOW(top), monitor.x + monitor.width / 2 - width / 2,
-                  monitor.y + monitor.height / 2 - height / 2);
+  g_free(data);
+  return extents;
 }
 
 }  // namespace
@@ -276,22 +315,23 @@ void CentreWindow(Window* window) {
 void GtkCentreWindow(Window* window) {
   GtkWidget* top = window->native->toplevel;
   GdkRectangle monitor = MonitorGeometry(window);
+  // The size the window asks for, not the one it has: leaving full screen it
+  // keeps the monitor's size until the server has shrunk it.
   GtkRequisition natural;
   gtk_widget_get_preferred_size(top, nullptr, &natural);
-  gtk_window_move(GTK_WINDOW(top), monitor.x + monitor.width / 2 - natural.width / 2,
-                  monitor.y + monitor.height / 2 - natural.height / 2);
+  // A window manager's frame is part of the outer window, and the position
+  // moved to is the frame's corner.
+  FrameExtents frame = WindowFrameExtents(window);
+  int width = natural.width + frame.left + frame.right;
+  int height = natural.height + frame.top + frame.bottom;
+  gtk_window_move(GTK_WINDOW(top), monitor.x + monitor.width / 2 - width / 2,
+                  monitor.y + monitor.height / 2 - height / 2);
 }
 
-namespace {
-
-void InstallHooks() {
-  gWindowHooks.pump = Pump;
-  gWindowHooks.menuChanged = GtkMenuChanged;
-  gWindowHooks.menuDestroyed = GtkMenuDestroyed;
-  gWindowHooks.menuAttached = GtkMenuAttached;
+// GTK's events are only taken once the window exists.
+void BackendPump() {
+  if (gMainWindow) Pump();
 }
-
-}  // namespace
 
 // --- the window ------------------------------------------------------------------
 
@@ -328,14 +368,15 @@ Window* WindowCreate(const WindowSpec& spec) {
   n->area = gtk_drawing_area_new();
   gtk_widget_set_size_request(n->area, spec.clientWidth, spec.clientHeight);
   gtk_widget_set_can_focus(n->area, TRUE);
-  gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                     GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                     GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   gtk_box_pack_end(GTK_BOX(n->box), n->area, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(n->overlay), n->box);
   gtk_container_add(GTK_CONTAINER(n->toplevel), n->overlay);
 
   g_signal_connect(n->area, "draw", G_CALLBACK(OnDraw), window);
   g_signal_connect(n->area, "motion-notify-event", G_CALLBACK(OnMotion), window);
+  g_signal_connect(n->area, "enter-notify-event", G_CALLBACK(OnEnter), window);
   g_signal_connect(n->area, "button-press-event", G_CALLBACK(OnButton), window);
   g_signal_connect(n->area, "button-release-event", G_CALLBACK(OnButton), window);
   g_signal_connect(n->area, "scroll-event", G_CALLBACK(OnScroll), window);
@@ -343,11 +384,10 @@ Window* WindowCreate(const WindowSpec& spec) {
   g_signal_connect(n->toplevel, "key-release-event", G_CALLBACK(OnKey), window);
   g_signal_connect(n->toplevel, "focus-out-event", G_CALLBACK(OnFocusOut), window);
   g_signal_connect(n->toplevel, "delete-event", G_CALLBACK(OnDelete), window);
+  g_signal_connect(n->toplevel, "window-state-event", G_CALLBACK(OnWindowState), window);
   gtk_widget_show_all(n->overlay);
 
   window->alive = true;
-  gWindowHooks = WindowBackendHooks{};
-  InstallHooks();
   gMainWindow = window;
   InstallQuitSignals();
   SendMessage(window, WM_CREATE, 0, 0);
@@ -417,11 +457,6 @@ Point ClientToScreen(Window* window, Point client) {
   return Point{client.x + x - monitor.x, client.y + y - monitor.y};
 }
 
-Point ScreenToClient(Window* window, Point screen) {
-  Point origin = ClientToScreen(window, Point{});
-  return Point{screen.x - origin.x, screen.y - origin.y};
-}
-
 void WarpPointer(Window* window, Point client) {
   if (!Alive(window)) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(window->native->area);
@@ -449,8 +484,6 @@ i32 ScreenHeight(Window* window) {
   if (window && window->mode == DisplayMode::Fixed800x600) return window->frameHeight;
   return MonitorGeometry(window).height;
 }
-
-int DisplayCanStretch(Window*) { return 1; }
 
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   if (!Alive(window) || !window->native->backing) return 0;
@@ -493,17 +526,12 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
     gtk_window_set_decorated(top, TRUE);
     gtk_window_set_resizable(top, FALSE);
     gtk_window_resize(top, 1, 1);
-    CentreWindow(window);
+    GtkCentreWindow(window);
   }
   gtk_widget_queue_draw(n->area);
   window->paintPending = true;
   return 1;
 }
-
-DisplayMode GetDisplayMode(const Window* window) { return window ? window->mode : DisplayMode::Windowed; }
-
-i32 ClientWidth(const Window* window) { return window ? window->client.width : 0; }
-i32 ClientHeight(const Window* window) { return window ? window->client.height : 0; }
 
 // --- modal loops ------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "platform/Codepage.h"
-#include "platform/core/WindowCore.h"
+#include "platform/core/Backend.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace plat {
@@ -85,7 +85,6 @@ Window* WindowCreate(const WindowSpec& spec) {
   window->frameHeight = spec.clientHeight;
   SizeClient(window, spec.clientWidth, spec.clientHeight);
   window->alive = true;
-  gWindowHooks = WindowBackendHooks{};
   gMainWindow = window;
   SendMessage(window, WM_CREATE, 0, 0);
   return window;
@@ -122,11 +121,6 @@ Point ClientToScreen(Window* window, Point client) {
   if (!window || window->mode != DisplayMode::Windowed) return client;
   return Point{client.x + (ScreenWidth(window) - window->frameWidth) / 2,
                client.y + (ScreenHeight(window) - window->frameHeight) / 2};
-}
-
-Point ScreenToClient(Window* window, Point screen) {
-  Point origin = ClientToScreen(window, Point{});
-  return Point{screen.x - origin.x, screen.y - origin.y};
 }
 
 u32 TrackPopupMenu(Window* window, Menu* popup, Point client) {
@@ -176,8 +170,6 @@ i32 ScreenHeight(Window* window) {
   return State().screenHeight;
 }
 
-int DisplayCanStretch(Window*) { return 1; }
-
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   if (!Alive(window)) return 0;
   Rect changed = PresentInto(&window->client, dst, src, srcRect);
@@ -207,10 +199,11 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
   return 1;
 }
 
-DisplayMode GetDisplayMode(const Window* window) { return window ? window->mode : DisplayMode::Windowed; }
-
-i32 ClientWidth(const Window* window) { return window ? window->client.width : 0; }
-i32 ClientHeight(const Window* window) { return window ? window->client.height : 0; }
+// Nothing arrives from outside, and the menus have no widgets to keep in step.
+void BackendPump() {}
+void BackendMenuChanged(Menu*, i32) {}
+void BackendMenuDestroyed(Menu*) {}
+void BackendMenuAttached(Window*) {}
 
 // --- control ---------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // tovarine with the real window on a private Xvfb server: the window, its menu
 // bar and drawing area, a click reaching the game, a screenshot, the single
-// instance, and each way of closing ending in the normal shutdown.
+// instance, each way of closing ending in the normal shutdown, and full screen
+// and back, on the bare server and under a window manager.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -50,7 +51,7 @@ class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(x_.Start(kScreenWidth, kScreenHeight), 1) << "Xvfb did not start";
+    ASSERT_EQ(x_.Start(screenWidth_, screenHeight_), 1) << "Xvfb did not start";
     folder_.MakeFolder("image");
     folder_.MakeFolder("save");
     ASSERT_EQ(WriteSystemPictures(folder_.Path("image/tvn_sys.pak")), 1);
@@ -104,6 +105,8 @@ class RealWindow : public ::testing::Test {
     return false;
   }
 
+  int screenWidth_ = kScreenWidth;
+  int screenHeight_ = kScreenHeight;
   XSession x_;
   TempGameFolder folder_;
 };
@@ -213,6 +216,116 @@ TEST_F(RealWindow, AStartUpFailureBoxHoldsTheProgramUntilItIsClosed) {
   ASSERT_EQ(x_.RequestClose(box), 1);
   EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
+}
+
+// Full screen with the frame scaled to the screen height (setting.ini asks for
+// it), on a wide screen, so that black bars stand left and right of the frame.
+class RealWindowFullScreen : public RealWindow {
+ protected:
+  static constexpr int kWide = 1920;
+  static constexpr int kHigh = 1080;
+  static constexpr int kBarRows = 10;  // the pointer within them brings the menu bar
+
+  RealWindowFullScreen() {
+    screenWidth_ = kWide;
+    screenHeight_ = kHigh;
+  }
+  void SetUp() override {
+    RealWindow::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::string ini = "[ASPECT]\r\nENABLE=1\r\nMODE=2\r\n";
+    folder_.Write("setting.ini", std::vector<u8>(ini.begin(), ini.end()));
+  }
+
+  std::vector<u32> Screen() {
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    if (!x_.Capture(x_.Root(), &width, &height, &pixels) || width != kWide || height != kHigh) return {};
+    return pixels;
+  }
+  // The frame fills the screen height between two black bars (its last row
+  // may be blended with what lies below it).
+  bool ShowsScaledFrame() {
+    std::vector<u32> s = Screen();
+    if (s.empty()) return false;
+    const size_t mid = static_cast<size_t>(kHigh / 2) * kWide;
+    return s[mid + kWide / 2] == kBackground && s[mid + 100] == 0 && s[mid + kWide - 100] == 0 &&
+           s[static_cast<size_t>(kHigh - 8) * kWide + kWide / 2] == kBackground;
+  }
+  // Pixels of the top rows through which the frame or the black bars show.
+  size_t SeeThroughTopPixels(const std::vector<u32>& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kBarRows) * kWide && i < s.size(); ++i)
+      if (s[i] == kBackground || s[i] == 0) ++n;
+    return n;
+  }
+  void AltEnter(unsigned long window) {
+    x_.Run("xdotool windowfocus --sync " + std::to_string(window));
+    x_.Run("xdotool keydown alt key Return keyup alt");
+  }
+  template <typename Condition>
+  bool WaitFor(Condition condition, int timeoutMs = 30000) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+  }
+};
+
+TEST_F(RealWindowFullScreen, TheMenuBarIsOpaqueAndTheWindowComesBackCentred) {
+  struct Case {
+    const char* name;
+    bool windowManager;
+  };
+  for (const Case& c : {Case{"bare server", false}, Case{"window manager", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.windowManager) {
+      if (!HaveWindowManager()) GTEST_SKIP() << "openbox is not installed";
+      ASSERT_EQ(x_.StartWindowManager(), 1) << "the window manager did not start";
+    }
+    ChildProcess game;
+    const unsigned long window = StartGame(&game, "game.log");
+    ASSERT_NE(window, 0u);
+
+    AltEnter(window);
+    ASSERT_TRUE(WaitFor([&] { return ShowsScaledFrame(); })) << "no scaled full screen; " << LogText("game.log");
+
+    // The pointer at the top brings the menu bar over the picture: the
+    // toolkit's opaque bar, with neither the frame nor the bars behind it
+    // showing between its labels.
+    std::vector<u32> shot;
+    x_.Run("xdotool mousemove 300 300 mousemove 300 3");
+    const bool opaque = WaitFor([&] {
+      shot = Screen();
+      return !shot.empty() && SeeThroughTopPixels(shot) == 0;
+    });
+    if (!opaque && !shot.empty()) {
+      plat::Bitmap b{shot.data(), kWide, kHigh};
+      plat::WritePngBitmap("fullscreen-menu-bar.png", b);
+    }
+    EXPECT_TRUE(opaque) << SeeThroughTopPixels(shot)
+                        << " pixels of the top rows show what lies behind the bar (fullscreen-menu-bar.png)";
+    x_.Run("xdotool mousemove 300 300");
+    ASSERT_TRUE(WaitFor([&] { return ShowsScaledFrame() && SeeThroughTopPixels(Screen()) > 0; }))
+        << "the bar did not go away";
+
+    // Back in the window: the drawing area below the bar again, the outer
+    // window (frame included) in the screen's centre.
+    AltEnter(window);
+    ScreenRect outer;
+    const bool centred = WaitFor([&] {
+      int width = 0, height = 0;
+      return x_.WindowSize(window, &width, &height) && width == 800 && height > 600 && x_.OuterRect(window, &outer) &&
+             outer.x == kWide / 2 - outer.width / 2 && outer.y == kHigh / 2 - outer.height / 2;
+    });
+    EXPECT_TRUE(centred) << "the window is at " << outer.x << "," << outer.y << " (" << outer.width << "x"
+                         << outer.height << ")";
+    EXPECT_TRUE(WaitFor([&] { return ShowsBackground(window); })) << "the frame is back in the drawing area";
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
+  }
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ struct XLib {
   decltype(&XSendEvent) sendEvent = nullptr;
   decltype(&XFlush) flush = nullptr;
   decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+  decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+  decltype(&XFree) free = nullptr;
 
   bool Load() {
     if (handle) return true;
@@ -44,9 +47,13 @@ struct XLib {
     sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(handle, "XSendEvent"));
     flush = reinterpret_cast<decltype(flush)>(dlsym(handle, "XFlush"));
     setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(handle, "XSetErrorHandler"));
+    translateCoordinates = reinterpret_cast<decltype(translateCoordinates)>(dlsym(handle, "XTranslateCoordinates"));
+    getWindowProperty = reinterpret_cast<decltype(getWindowProperty)>(dlsym(handle, "XGetWindowProperty"));
+    free = reinterpret_cast<decltype(free)>(dlsym(handle, "XFree"));
     // A window that went away meanwhile is an answer, not a reason to exit.
     if (setErrorHandler) setErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    return openDisplay && closeDisplay && getImage && getAttributes && internAtom && sendEvent && flush;
+    return openDisplay && closeDisplay && getImage && getAttributes && internAtom && sendEvent && flush &&
+           translateCoordinates && getWindowProperty && free;
   }
 };
 
@@ -71,20 +78,81 @@ bool ServerUp(const std::string& display) {
   return c.d != nullptr;
 }
 
+// Up to `count` 32-bit items of a window's property (format-32 data comes as
+// longs); empty when the window has no such property.
+std::vector<long> LongProperty(::Display* d, unsigned long window, const char* name, long count) {
+  std::vector<long> values;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (X().getWindowProperty(d, window, X().internAtom(d, name, False), 0, count, False, AnyPropertyType, &type, &format,
+                            &items, &after, &data) == Success &&
+      data && format == 32) {
+    const long* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + items);
+  }
+  if (data) X().free(data);
+  return values;
+}
+
+void Stop(pid_t* pid) {
+  if (*pid <= 0) return;
+  kill(*pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && waitpid(*pid, &status, WNOHANG) == 0; ++i) SleepMs(20);
+  if (waitpid(*pid, &status, WNOHANG) == 0) {
+    kill(*pid, SIGKILL);
+    waitpid(*pid, &status, 0);
+  }
+  *pid = -1;
+}
+
 }  // namespace
 
 bool HaveXvfb() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
+bool HaveWindowManager() { return access("/usr/bin/openbox", X_OK) == 0; }
+
 XSession::~XSession() {
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(server_, &status, WNOHANG) == 0; ++i) SleepMs(20);
-    if (waitpid(server_, &status, WNOHANG) == 0) {
-      kill(server_, SIGKILL);
-      waitpid(server_, &status, 0);
-    }
+  Stop(&windowManager_);
+  Stop(&server_);
+}
+
+int XSession::StartWindowManager() {
+  if (display_.empty() || windowManager_ > 0) return 0;
+  pid_t pid = fork();
+  if (pid < 0) return 0;
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("SESSION_MANAGER");
+    execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
   }
+  windowManager_ = pid;
+  // An EWMH window manager names its check window on the root once it runs.
+  for (int waited = 0; waited < 30000; waited += 50) {
+    {
+      Connection c(display_);
+      if (c.d && !LongProperty(c.d, DefaultRootWindow(c.d), "_NET_SUPPORTING_WM_CHECK", 1).empty()) return 1;
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      windowManager_ = -1;
+      return 0;
+    }
+    SleepMs(50);
+  }
+  return 0;
+}
+
+unsigned long XSession::Root() const {
+  Connection c(display_);
+  return c.d ? DefaultRootWindow(c.d) : 0;
 }
 
 int XSession::Start(int width, int height) {
@@ -175,6 +243,24 @@ int XSession::WindowSize(unsigned long window, int* width, int* height) const {
   if (!X().getAttributes(c.d, window, &a)) return 0;
   *width = a.width;
   *height = a.height;
+  return 1;
+}
+
+int XSession::OuterRect(unsigned long window, ScreenRect* rect) const {
+  Connection c(display_);
+  if (!c.d) return 0;
+  XWindowAttributes a;
+  if (!X().getAttributes(c.d, window, &a)) return 0;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!X().translateCoordinates(c.d, window, DefaultRootWindow(c.d), 0, 0, &x, &y, &child)) return 0;
+  // Left, right, top, bottom.
+  std::vector<long> frame = LongProperty(c.d, window, "_NET_FRAME_EXTENTS", 4);
+  if (frame.size() != 4) frame.assign(4, 0);
+  rect->x = x - static_cast<int>(frame[0]);
+  rect->y = y - static_cast<int>(frame[2]);
+  rect->width = a.width + static_cast<int>(frame[0] + frame[1]);
+  rect->height = a.height + static_cast<int>(frame[2] + frame[3]);
   return 1;
 }
 

@@ -1,5 +1,5 @@
 // A private X server for real-window tests: Xvfb on a free display, started
-// and stopped by the test, plus the few X operations the tests need
+// and stopped by the test, optionally with a window manager on it, plus the few X operations the tests need
 // (xdotool for input and window lookup, our own capture and close request
 // through libX11 loaded at run time).
 #pragma once
@@ -12,6 +12,16 @@
 
 // True when the Xvfb program is there.
 bool HaveXvfb();
+// True when the window manager the tests use (openbox) is there.
+bool HaveWindowManager();
+
+// A window's outer rectangle on the screen: with a window manager, its frame.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
 
 class XSession {
  public:
@@ -24,6 +34,11 @@ class XSession {
   // server accepts connections.
   int Start(int width, int height);
   const std::string& Display() const { return display_; }
+  // Starts the window manager; 1 once it manages the screen (it announces
+  // itself on the root window). It ends with the session.
+  int StartWindowManager();
+  // The root window, for a capture of the whole screen.
+  unsigned long Root() const;
 
   // Runs a shell command with DISPLAY set; its standard output, and the exit
   // code in *code.
@@ -34,6 +49,9 @@ class XSession {
   unsigned long WaitForWindow(const std::string& name, int timeoutMs) const;
   // Width and height of a window; 0 when unknown.
   int WindowSize(unsigned long window, int* width, int* height) const;
+  // Where a window's outer rectangle lies: its own rectangle widened by the
+  // frame the window manager announces; 0 when unknown.
+  int OuterRect(unsigned long window, ScreenRect* rect) const;
   // A window's pixels, 0x00RRGGBB, rows top-down; 0 when it cannot be read.
   int Capture(unsigned long window, int* width, int* height, std::vector<u32>* pixels) const;
   // Asks the window to close as a window manager's close button does
@@ -42,6 +60,7 @@ class XSession {
 
  private:
   pid_t server_ = -1;
+  pid_t windowManager_ = -1;
   std::string display_;
 };
 
