@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DemoDir() { return (fs::path(TVN_EXE).parent_path() / "demo").string(); }
+std::string DemoDir() { return TVN_DEMO_DIR; }
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

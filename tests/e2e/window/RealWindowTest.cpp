@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "PictureFixtures.h"
-#include "ScriptFixture.h"
+#include "GameFolder.h"
+#include "SystemPictures.h"
 #include "SystemPictures.h"
 #include "XSession.h"
 #include "app/Game.h"
@@ -108,7 +109,7 @@ class RealWindow : public ::testing::Test {
   int screenWidth_ = kScreenWidth;
   int screenHeight_ = kScreenHeight;
   XSession x_;
-  TempGameFolder folder_;
+  GameFolder folder_;
 };
 
 TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {

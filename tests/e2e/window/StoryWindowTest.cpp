@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "PictureFixtures.h"
-#include "ScriptFixture.h"
+#include "GameFolder.h"
+#include "SystemPictures.h"
 #include "SystemPictures.h"
 #include "XSession.h"
 
@@ -70,7 +71,7 @@ class StoryWindow : public ::testing::Test {
   }
 
   XSession x_;
-  TempGameFolder folder_;
+  GameFolder folder_;
 };
 
 TEST_F(StoryWindow, AClickAdvancesTheMessageAndTheMenuEndsTheGame) {
