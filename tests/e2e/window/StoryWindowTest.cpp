@@ -9,9 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "PictureFixtures.h"
 #include "GameFolder.h"
-#include "SystemPictures.h"
+#include "PictureFixtures.h"
 #include "SystemPictures.h"
 #include "XSession.h"
 
