@@ -97,8 +97,7 @@ struct PayloadField {
   const char* name = nullptr;  // as script text names it
   PayloadFieldType type = PayloadFieldType::Word;
   u32 at = 0;
-  i32 defaultValue = 0;   // the value of a word that script text leaves out
-  bool longOnly = false;  // present in the long form only
+  i32 defaultValue = 0;  // the value of a word that script text leaves out
 };
 
 inline constexpr size_t kMaxPayloadFields = 8;
