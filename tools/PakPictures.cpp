@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "FileSignature.h"
 #include "PakKinds.h"
 #include "graphics/JpegImage.h"
 #include "graphics/Lzss.h"
@@ -23,7 +24,7 @@ struct InputPicture {
   bool hasAlpha = false;
 };
 
-bool IsJpeg(const std::vector<u8>& bytes) { return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+bool IsJpeg(const std::vector<u8>& bytes) { return FormatOfContent(bytes) == FileFormat::Jpeg; }
 
 bool SideOk(i64 side) { return side > 0 && side <= kMaxPictureSide; }
 

@@ -8,6 +8,7 @@
 #include "ScriptText.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
+#include "script/Script.h"
 #include "script/ScriptOpcode.h"
 
 namespace {
@@ -28,15 +29,9 @@ int CompileOne(const std::string& inputPath, CompiledScript* out, std::string* e
   return 1;
 }
 
-int ReadEntry(const std::string& archivePath, u32 index, std::vector<u8>* data, std::string* error) {
-  PakArchive archive;
-  PakEntry entry;
-  if (!archive.OpenHost(archivePath) || !archive.Locate(index, &entry)) {
-    *error = archivePath + ": entry " + std::to_string(index) + " cannot be read";
-    return 0;
-  }
-  data->resize(static_cast<size_t>(entry.available));
-  if (!archive.ReadEntryBytes(entry, 0, data->data(), data->size())) {
+// Opens the archive at entry `index`; 0 with *error when that cannot be done.
+int OpenEntry(const std::string& archivePath, u32 index, PakArchive* archive, PakEntry* entry, std::string* error) {
+  if (!archive->OpenHost(archivePath) || !archive->Locate(index, entry)) {
     *error = archivePath + ": entry " + std::to_string(index) + " cannot be read";
     return 0;
   }
@@ -58,21 +53,24 @@ int MakeScript(const std::string& inputPath, const PakCreateOptions&, std::vecto
   return 1;
 }
 
-std::string DescribeScript(const std::string& archivePath, const PakEntry& entry) {
-  std::vector<u8> data;
+std::string DescribeScript(const std::string& archivePath, const PakEntry& listed) {
+  PakArchive archive;
+  PakEntry entry;
   std::string error;
   CompiledScript script;
-  if (!ReadEntry(archivePath, entry.index, &data, &error) || !ParseScriptEntry(data, &script, &error)) {
+  if (!OpenEntry(archivePath, listed.index, &archive, &entry, &error) ||
+      !ReadScriptEntry(&archive, entry, &script, &error)) {
     return "broken script";
   }
   return "script " + plat::Cp932ToUtf8(script.name) + " commands " + std::to_string(script.commands.size());
 }
 
 int ExtractScript(const std::string& archivePath, u32 index, const std::string& outputPath, std::string* error) {
-  std::vector<u8> data;
+  PakArchive archive;
+  PakEntry entry;
   CompiledScript script;
-  if (!ReadEntry(archivePath, index, &data, error)) return 0;
-  if (!ParseScriptEntry(data, &script, error)) return 0;
+  if (!OpenEntry(archivePath, index, &archive, &entry, error)) return 0;
+  if (!ReadScriptEntry(&archive, entry, &script, error)) return 0;
   return WriteText(outputPath, DecompileScript(script), error);
 }
 
@@ -84,20 +82,20 @@ int MakeReadText(const std::string& inputPath, const PakCreateOptions&, std::vec
 }
 
 // Name and marks of a read-text entry; 0 when it is shorter than it says.
-int ParseReadText(const std::vector<u8>& data, std::string* name, std::vector<u8>* marks) {
-  if (data.size() < kReadFlagsHeaderSize) return 0;
-  const char* text = reinterpret_cast<const char*>(data.data());
-  name->assign(text, BoundedLength(text, kScriptNameSize));
-  const u64 size = PayloadU32(data.data(), kScriptNameSize);
-  if (size > data.size() - kReadFlagsHeaderSize) return 0;
-  marks->assign(data.begin() + kReadFlagsHeaderSize, data.begin() + kReadFlagsHeaderSize + static_cast<long>(size));
+int ReadReadText(PakArchive* archive, const PakEntry& entry, std::string* name, std::vector<u8>* marks) {
+  ReadFlagsHeader header;
+  if (!ReadReadFlagsEntry(archive, entry, &header, marks)) return 0;
+  name->assign(header.name, BoundedLength(header.name, kScriptNameSize));
   return 1;
 }
 
-std::string DescribeReadText(const std::string& archivePath, const PakEntry& entry) {
-  std::vector<u8> data, marks;
+std::string DescribeReadText(const std::string& archivePath, const PakEntry& listed) {
+  PakArchive archive;
+  PakEntry entry;
+  std::vector<u8> marks;
   std::string error, name;
-  if (!ReadEntry(archivePath, entry.index, &data, &error) || !ParseReadText(data, &name, &marks)) {
+  if (!OpenEntry(archivePath, listed.index, &archive, &entry, &error) ||
+      !ReadReadText(&archive, entry, &name, &marks)) {
     return "broken read-text entry";
   }
   size_t read = 0;
@@ -107,10 +105,12 @@ std::string DescribeReadText(const std::string& archivePath, const PakEntry& ent
 }
 
 int ExtractReadText(const std::string& archivePath, u32 index, const std::string& outputPath, std::string* error) {
-  std::vector<u8> data, marks;
+  PakArchive archive;
+  PakEntry entry;
+  std::vector<u8> marks;
   std::string name;
-  if (!ReadEntry(archivePath, index, &data, error)) return 0;
-  if (!ParseReadText(data, &name, &marks)) {
+  if (!OpenEntry(archivePath, index, &archive, &entry, error)) return 0;
+  if (!ReadReadText(&archive, entry, &name, &marks)) {
     *error = archivePath + ": entry " + std::to_string(index) + " is shorter than its size says";
     return 0;
   }

@@ -1,12 +1,14 @@
 // `tvn pak` for sound archives (kind 4): each entry is one whole Ogg Vorbis
-// file. create encodes WAV files (or stores .ogg files as they are); extract
-// writes the PCM exactly as the engine decodes it, as a WAV file.
+// file. create encodes WAV files or stores Ogg files as they are, the two told
+// apart by their content, whatever their names; extract writes the PCM exactly
+// as the engine decodes it, as a WAV file.
 #include <vorbis/vorbisenc.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "FileSignature.h"
 #include "OggEncode.h"
 #include "PakKinds.h"
 #include "platform/Files.h"
@@ -58,7 +60,11 @@ int MakeSound(const std::string& inputPath, const PakCreateOptions& options, std
     *error = inputPath + ": cannot read";
     return 0;
   }
-  if (options.asIs || EndsWith(inputPath, ".ogg")) {
+  // The content decides; a file that is neither Ogg nor WAV is refused by the
+  // check its name asks for.
+  const FileFormat format = FormatOfContent(bytes);
+  const bool ogg = format == FileFormat::Ogg || (format != FileFormat::Wav && EndsWith(inputPath, ".ogg"));
+  if (options.asIs || ogg) {
     OggDecoder check;
     if (bytes.size() > 0xFFFFFFFFu || !check.DecodeMemory(bytes.data(), static_cast<u32>(bytes.size()))) {
       *error = inputPath + ": not an Ogg Vorbis file of 1 or 2 channels";
@@ -184,7 +190,7 @@ int EncodeOggVorbis(const PcmClip& clip, std::vector<u8>* out, float quality, in
 }
 
 int ParseWav(const std::vector<u8>& bytes, PcmClip* clip, std::string* error) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (FormatOfContent(bytes) != FileFormat::Wav) {
     *error = "not a RIFF/WAVE file";
     return 0;
   }
@@ -247,6 +253,6 @@ std::vector<u8> BuildWav(const PcmClip& clip) {
 }
 
 const PakKindHandler kPakSoundKind = {
-    "sound", 4, 0, "WAV files of 16-bit PCM (encoded as Ogg Vorbis) or .ogg files", "a WAV file of the decoded PCM",
-    MakeSound, DescribeSound, ExtractSound,
+    "sound", 4, 0, "WAV files of 16-bit PCM (encoded as Ogg Vorbis) or Ogg Vorbis files",
+    "a WAV file of the decoded PCM", MakeSound, DescribeSound, ExtractSound,
 };

@@ -7,6 +7,9 @@
 
 #include "platform/Types.h"
 
+class PakArchive;
+struct PakEntry;
+
 struct CompiledCommand {
   u32 opcode = 0;
   std::vector<u8> payload;
@@ -32,6 +35,6 @@ std::string DecompileScript(const CompiledScript& script);
 std::vector<u8> ScriptEntryData(const CompiledScript& script);
 std::vector<u8> ReadMarksEntryData(const CompiledScript& script);
 
-// Parses a script archive entry's data back into commands; 0 with *error on a
-// malformed entry.
-int ParseScriptEntry(const std::vector<u8>& data, CompiledScript* out, std::string* error);
+// Reads a script archive entry back into commands; 0 with *error on an entry
+// that ends before its header or inside a command.
+int ReadScriptEntry(PakArchive* archive, const PakEntry& entry, CompiledScript* out, std::string* error);

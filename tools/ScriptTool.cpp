@@ -101,11 +101,9 @@ int Decompile(int argc, char** argv) {
   for (u32 i = 0; i < archive.Header().count; ++i) {
     PakEntry entry;
     if (!archive.Locate(i, &entry)) continue;
-    std::vector<u8> data(static_cast<size_t>(entry.available));
-    if (!archive.ReadEntryBytes(entry, 0, data.data(), data.size())) continue;
     CompiledScript script;
     std::string error;
-    if (!ParseScriptEntry(data, &script, &error)) {
+    if (!ReadScriptEntry(&archive, entry, &script, &error)) {
       std::fprintf(stderr, "tvn script: entry %u: %s\n", i, error.c_str());
       return 1;
     }

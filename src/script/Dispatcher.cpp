@@ -257,7 +257,7 @@ int ScanToBlockEnd(Game& game, bool stopAtElse, ScriptOpcode* closing) {
 }
 
 int Cmd_If(Game& game, const u8* p, u32) {
-  if (PayloadU32(p, 0) != 5) return 0;
+  if (PayloadU32(p, 0) != kIfForm) return 0;
   i32 a, b;
   int truth;
   if (!ReadOperand(game, PayloadI32(p, 12), PayloadI32(p, 16), &a)) return 0;
@@ -306,14 +306,14 @@ int CalcApply(i32 a, i32 op, i32 b, i32* out) {
 
 int Cmd_Calc(Game& game, const u8* p, u32) {
   const u32 mode = PayloadU32(p, 0);
-  if (mode > 7) return 1;
+  if (mode > kCalcCombineMode) return 1;
   const i32 dstKind = PayloadI32(p, 12);
   const i32 dst = PayloadI32(p, 16);
   if (dstKind != static_cast<i32>(OperandKind::Local) && dstKind != static_cast<i32>(OperandKind::Global)) return 0;
   if (dst < 0 || dst >= kFlagCount) return 0;
   i32 value;
   if (!ReadOperand(game, PayloadI32(p, 28), PayloadI32(p, 32), &value)) return 0;
-  if (mode == 7) {
+  if (mode == kCalcCombineMode) {
     i32 b;
     if (!ReadOperand(game, PayloadI32(p, 44), PayloadI32(p, 48), &b)) return 0;
     if (!CalcApply(value, PayloadI32(p, 40), b, &value)) return 0;

@@ -1,5 +1,6 @@
 #include "script/Script.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/PakArchive.h"
@@ -50,27 +51,13 @@ int Script::Load(std::string_view name) {
   if (!OpenArchive(&archive, kScriptArchivePath, kScriptArchiveKind, kScriptArchiveMagic)) return 0;
   PakEntry entry;
   if (!archive.FindByName(wanted, &entry, kScriptNameSize)) return 0;
-  if (!archive.ReadEntryBytes(entry, 0, header, kScriptHeaderSize)) return 0;
+  if (!ReadScriptHeader(&archive, entry, header)) return 0;
   header[kScriptHeaderSize] = 0;
 
   const u32 count = PayloadU32(header, 68);
-  u64 at = kScriptHeaderSize;
   // Every command takes at least its 8-byte head: a count the file cannot hold fails early.
-  if (entry.available < at || (entry.available - at) / 8 < count) return 0;
-  commands.reserve(count);
-  for (u32 i = 0; i < count; ++i) {
-    u8 head[8];
-    if (!archive.ReadEntryBytes(entry, at, head, sizeof head)) return 0;
-    at += 8;
-    const u32 size = PayloadU32(head, 4);
-    if (size > 0x7FFFFFFFu || size > entry.available - at) return 0;
-    ScriptCommand* cmd = AppendCommand();
-    cmd->opcode = PayloadU32(head, 0);
-    cmd->size = size;
-    cmd->payload.resize(size);
-    if (size > 0 && !archive.ReadEntryBytes(entry, at, cmd->payload.data(), size)) return 0;
-    at += size;
-  }
+  if ((entry.available - kScriptHeaderSize) / 8 < count) return 0;
+  if (!ReadScriptCommands(&archive, entry, count, &commands)) return 0;
   archive.Close();
   LoadReadFlags(wanted);
   return 1;
@@ -128,18 +115,9 @@ int Script::LoadReadFlags(std::string_view name) {
   if (!OpenArchive(&archive, kReadTextPath, kReadTextKind, kReadTextMagic)) return 0;
   PakEntry entry;
   if (!archive.FindByName(CappedName(name), &entry, kScriptNameSize)) return 0;
-  u8 head[kReadFlagsHeaderSize];
-  if (!archive.ReadEntryBytes(entry, 0, head, sizeof head)) return 0;
-  std::memcpy(readFlagsHeader.name, head, kScriptNameSize);
+  const int read = ReadReadFlagsEntry(&archive, entry, &readFlagsHeader, &readFlags);
   readFlagsHeader.name[kScriptNameSize - 1] = '\0';
-  readFlagsHeader.size = PayloadU32(head, kScriptNameSize);
-  const u64 size = readFlagsHeader.size;
-  if (size > entry.available - kReadFlagsHeaderSize) return 0;  // a short entry counts as none
-  readFlags.resize(static_cast<size_t>(size));
-  if (size > 0 && !archive.ReadEntryBytes(entry, kReadFlagsHeaderSize, readFlags.data(), readFlags.size())) {
-    readFlags.clear();
-    return 0;
-  }
+  if (!read) return 0;  // a short entry counts as none
   hasReadFlags = true;
   return 1;
 }
@@ -175,4 +153,48 @@ void DescrambleMessage(u8* payload, u32 size) {
   if (20 + nameLength + textLength > size) return;
   ScrambleRun(payload + 20, static_cast<u32>(nameLength));
   ScrambleRun(payload + 20 + nameLength, static_cast<u32>(textLength));
+}
+
+int ReadScriptHeader(PakArchive* archive, const PakEntry& entry, u8* header) {
+  return archive->ReadEntryBytes(entry, 0, header, kScriptHeaderSize);
+}
+
+int ReadScriptCommands(PakArchive* archive, const PakEntry& entry, u32 count, std::vector<ScriptCommand>* commands) {
+  u64 at = kScriptHeaderSize;
+  if (entry.available < at) return 0;
+  // No more commands than 8-byte heads fit in the file are reserved, whatever the count says.
+  commands->reserve(commands->size() + static_cast<size_t>(std::min<u64>(count, (entry.available - at) / 8)));
+  for (u32 i = 0; i < count; ++i) {
+    u8 head[8];
+    if (!archive->ReadEntryBytes(entry, at, head, sizeof head)) return 0;
+    at += 8;
+    const u32 size = PayloadU32(head, 4);
+    if (size > 0x7FFFFFFFu || size > entry.available - at) return 0;
+    ScriptCommand& cmd = commands->emplace_back();
+    cmd.opcode = PayloadU32(head, 0);
+    cmd.size = size;
+    cmd.payload.resize(size);
+    if (size > 0 && !archive->ReadEntryBytes(entry, at, cmd.payload.data(), size)) {
+      commands->pop_back();
+      return 0;
+    }
+    at += size;
+  }
+  return 1;
+}
+
+int ReadReadFlagsEntry(PakArchive* archive, const PakEntry& entry, ReadFlagsHeader* header, std::vector<u8>* marks) {
+  marks->clear();
+  u8 head[kReadFlagsHeaderSize];
+  if (!archive->ReadEntryBytes(entry, 0, head, sizeof head)) return 0;
+  std::memcpy(header->name, head, kScriptNameSize);
+  header->size = PayloadU32(head, kScriptNameSize);
+  const u64 size = header->size;
+  if (size > entry.available - kReadFlagsHeaderSize) return 0;
+  marks->resize(static_cast<size_t>(size));
+  if (size > 0 && !archive->ReadEntryBytes(entry, kReadFlagsHeaderSize, marks->data(), marks->size())) {
+    marks->clear();
+    return 0;
+  }
+  return 1;
 }

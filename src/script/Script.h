@@ -8,6 +8,9 @@
 #include "platform/Types.h"
 #include "script/ScriptOpcode.h"
 
+class PakArchive;
+struct PakEntry;
+
 struct ScriptCommand {
   u32 opcode = 0;
   u32 size = 0;
@@ -68,3 +71,18 @@ class Script {
 // Unscrambles the speaker name and the text of a Message payload in place. The
 // payload must already have passed PayloadFits.
 void DescrambleMessage(u8* payload, u32 size);
+
+// Readers of the entries of the script archive and the read-text record, for
+// the engine and the toolbox. Reads are bounded by the file, not by the
+// entries' stored data sizes, which neither kind uses.
+
+// The kScriptHeaderSize-byte header of a script entry; 0 when the file ends first.
+int ReadScriptHeader(PakArchive* archive, const PakEntry& entry, u8* header);
+// The `count` commands that follow the header, each appended to *commands; 0 at
+// the first one that does not lie wholly inside the file (or is larger than a
+// payload may be), the ones before it kept.
+int ReadScriptCommands(PakArchive* archive, const PakEntry& entry, u32 count, std::vector<ScriptCommand>* commands);
+// A read-text entry: its header with the name's kScriptNameSize bytes as stored
+// (not necessarily terminated), then its marks. 0 when the file ends inside the
+// header or before the marks the size word counts; *marks is left empty then.
+int ReadReadFlagsEntry(PakArchive* archive, const PakEntry& entry, ReadFlagsHeader* header, std::vector<u8>* marks);

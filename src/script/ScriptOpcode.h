@@ -1,6 +1,8 @@
 // Script command numbers, the fixed values scripts are made with, and the
-// payload sizes each command needs. Shared by the engine and the toolbox.
+// layout of each command's payload. Shared by the engine and the toolbox.
 #pragma once
+#include <span>
+
 #include "platform/Types.h"
 
 enum class ScriptOpcode : u32 {
@@ -71,12 +73,67 @@ enum class CompareOp : i32 { Equal = 0, NotEqual = 1, Less = 2, Greater = 3, Les
 // Operators of Calc mode 7.
 enum class CalcOp : i32 { Add = 1, Sub = 2, Mul = 3, Div = 4 };
 
+// The first word of every If payload.
+constexpr u32 kIfForm = 5;
+// The Calc mode that combines two operands; its payload has the long form.
+constexpr u32 kCalcCombineMode = 7;
+
+// ---------------------------------------------------------------------------
+// Payload layouts: the one description of every command's payload, used by the
+// dispatcher's size check and by the toolbox's script compiler and decompiler.
+// Offsets count bytes from the start of the payload; words are little-endian.
+
+enum class PayloadFieldType : u8 {
+  Word,       // a 32-bit word
+  LocalFlag,  // a 32-bit index of a local flag
+  Text,       // a 32-bit byte count at the offset; the bytes follow the fixed part, after those of
+              // the layout's earlier Text fields
+  Name,       // a NUL-terminated name from the offset, its terminator inside the payload
+  Indirect,   // {u32 indirect, i32 value}: the value, or with indirect non-zero the local flag it names
+  Operand,    // {OperandKind, i32 value}: a literal, a local or a global flag
+};
+
+struct PayloadField {
+  const char* name = nullptr;  // as script text names it
+  PayloadFieldType type = PayloadFieldType::Word;
+  u32 at = 0;
+  i32 defaultValue = 0;  // the value of a word that script text leaves out
+};
+
+inline constexpr size_t kMaxPayloadFields = 8;
+
+struct PayloadLayout {
+  ScriptOpcode op;
+  const char* name;
+  // Bytes up to and including the last fixed word (read or not); the Text runs follow.
+  u32 fixed = 0;
+  PayloadField fields[kMaxPayloadFields] = {};
+  // Non-zero for a command with a long form: the fixed part when word 0 holds longMode.
+  u32 longFixed = 0;
+  u32 longMode = 0;
+
+  // The fields in use: those before the first without a name.
+  std::span<const PayloadField> Fields() const {
+    size_t n = 0;
+    while (n < kMaxPayloadFields && fields[n].name != nullptr) ++n;
+    return {fields, n};
+  }
+  // The field of that name; null when the layout has none.
+  const PayloadField* Field(const char* fieldName) const;
+};
+
+// Every defined opcode's layout, in opcode order.
+std::span<const PayloadLayout> PayloadLayouts();
+// The layout of an opcode; null for the opcodes without a meaning (36, 40, 41,
+// 45, 46 and anything outside 1..47).
+const PayloadLayout* FindPayloadLayout(u32 opcode);
+
 // 1 for the opcodes 1..47 that have a meaning; 36, 40, 41, 45, 46 and anything
 // outside the range have none.
 int IsDefinedOpcode(u32 opcode);
 
-// 1 when a payload of `size` bytes holds every field its command reads,
-// the variable-length runs and the terminator of a Jump/Call name included.
+// 1 when a payload of `size` bytes holds every field its layout describes,
+// the Text runs and the terminator of a Name included.
 int PayloadFits(u32 opcode, const u8* payload, u32 size);
 
 // Little-endian word access within a payload (the caller has checked the size).

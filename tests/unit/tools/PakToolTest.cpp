@@ -1,5 +1,6 @@
 // `tvn pak` run as a program: create -> list -> extract for both picture kinds,
-// the archives it makes checked through the engine's loader, and bad input.
+// the archives it makes checked through the engine's loader, inputs told apart
+// by their content, and bad input.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include "ArchiveTest.h"
 #include "PictureFixtures.h"
+#include "SoundFixtures.h"
 #include "graphics/Graphics.h"
 #include "graphics/JpegImage.h"
 #include "graphics/PakArchive.h"
@@ -69,6 +71,11 @@ class PakToolTest : public GameFolderTest {
     std::string error;
     EXPECT_TRUE(plat::ReadPngRgba(Host(name), w, h, &rgba, alpha, &error)) << name << ": " << error;
     return rgba;
+  }
+
+  void WriteBytes(const std::string& name, const std::vector<u8>& bytes) {
+    std::ofstream f(Host(name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   u32 EntrySize(const std::string& archive, u32 index) {
@@ -196,6 +203,54 @@ TEST_F(PakToolTest, JpegKindStoresRedAndBlueExchanged) {
               << archiveName << ": " << x << "," << y;
         }
       }
+  }
+}
+
+// Ogg, WAV, PNG and JPEG inputs are known by their signatures, whatever their
+// names; a file that is none of them is refused with one line naming it.
+TEST_F(PakToolTest, InputsAreToldApartByContentNotByName) {
+  const std::vector<u8> ogg = ToneOgg(1, 8000, 800);
+  const std::vector<u8> rgb = BlockPictureRgb(24, 16, 8);
+  std::vector<u8> packed(rgb);
+  WriteBytes("tone.oga", ogg);
+  WriteBytes("tone.wav", ogg);
+  WriteBytes("voice.ogg", BuildWav(ToneClip(2, 11025, 500)));
+  ASSERT_TRUE(plat::WritePngRgba(Host("drawing.jpg"), 24, 16, packed.data(), false));
+  WriteBytes("photo.png", JpegEncode(rgb.data(), 24, 16, 95));
+  WriteBytes("junk.oga", std::vector<u8>(100, 'x'));
+  WriteBytes("junk.png", std::vector<u8>(100, 'x'));
+  const struct {
+    const char* kind;
+    const char* input;
+    const char* listed;  // null: refused
+    bool storedAsIs;
+  } cases[] = {
+      {"sound", "tone.oga", "ogg 1 ch 8000 Hz 800 frames", true},
+      {"sound", "tone.wav", "ogg 1 ch 8000 Hz 800 frames", true},
+      {"sound", "voice.ogg", "ogg 2 ch 11025 Hz 500 frames", false},
+      {"jpeg", "drawing.jpg", " 24x16 no alpha", false},
+      {"lzss", "photo.png", " 24x16 no alpha", false},
+      {"sound", "junk.oga", nullptr, false},
+      {"lzss", "junk.png", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    const std::string input = c.input;
+    RunResult r = Tvn("create out.pak --kind " + std::string(c.kind) + " " + input);
+    if (c.listed == nullptr) {
+      EXPECT_EQ(r.status, 1) << input;
+      EXPECT_EQ(r.err.find("tvn pak: " + input + ": "), 0u) << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << input << "\n" << r.err;
+    r = Tvn("list out.pak");
+    ASSERT_EQ(r.status, 0) << input << "\n" << r.err;
+    EXPECT_NE(r.out.find(c.listed), std::string::npos) << input << "\n" << r.out;
+    PakArchive archive;
+    PakEntry entry;
+    std::vector<u8> stored;
+    ASSERT_TRUE(archive.Open("out.pak") && archive.Locate(0, &entry) && archive.ReadEntryData(entry, &stored));
+    EXPECT_EQ(stored == ogg, c.storedAsIs) << input;
   }
 }
 
