@@ -4,30 +4,26 @@
 #include "app/GameMain.h"
 #include "app/MessageBox.h"
 #include "platform/Window.h"
+#include "screens/Dialogs.h"
 
 namespace {
 
-constexpr i32 kConfirmQuit = 0;
-constexpr i32 kConfirmReturnToTitle = 1;
-constexpr intptr_t kAnswerYes = 40066;
-constexpr intptr_t kDialogFailed = -1;
-
 // The confirmation dialog for `kind`; the pressed button's id, or -1 when the
 // dialog cannot be shown.
-intptr_t AskConfirm(Game& game, plat::Window* window, i32 kind, i32* askFlag) {
-  (void)game;
-  (void)window;
-  (void)kind;
-  (void)askFlag;
-  // The confirmation dialog is not built yet: no question can be asked.
-  return kDialogFailed;
+intptr_t AskConfirm(Game& game, plat::Window* window, ConfirmKind kind, i32* askFlag) {
+  ConfirmParams params;
+  params.owner = window;
+  params.kind = kind;
+  params.graphics = &game.graphics;
+  params.askFlag = askFlag;
+  return RunConfirmDialog(params);
 }
 
 void OnClose(Game& game, plat::Window* window) {
   if (game.config.confirmExit == 1) {
-    intptr_t answer = AskConfirm(game, window, kConfirmQuit, &game.config.confirmExit);
+    intptr_t answer = AskConfirm(game, window, ConfirmKind::Quit, &game.config.confirmExit);
     game.SaveConfig();
-    if (answer != kAnswerYes && answer != kDialogFailed) return;
+    if (answer != kDialogYes && answer != kDialogFailed) return;
   }
   plat::WindowDestroy(window);
 }
@@ -62,9 +58,9 @@ void OnCommand(Game& game, plat::Window* window, u32 id) {
       return;
     case kCmdReturnToTitle:
       if (game.config.confirmTitle == 1) {
-        intptr_t answer = AskConfirm(game, window, kConfirmReturnToTitle, &game.config.confirmTitle);
+        intptr_t answer = AskConfirm(game, window, ConfirmKind::ReturnToTitle, &game.config.confirmTitle);
         game.SaveConfig();
-        if (answer != kAnswerYes) return;
+        if (answer != kDialogYes) return;
       }
       game.Restart();
       return;
