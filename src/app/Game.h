@@ -266,6 +266,14 @@ class Game {
   int CloseEndRoll();
 
   // --- save games (GameSave.cpp) ---
+  // Saves into the game path `file` ("save\\tvn_save001.dat"); with
+  // askOverwrite, an existing file is replaced only when the player agrees.
+  // 1 saved, 0 declined or failed (the old file then stays whole).
+  int SaveGame(const char* file, i32 askOverwrite);
+  // Loads the game path `file`: 1 loaded, 0 refused (the game is unchanged).
+  int LoadGame(const char* file);
+  // The 160x120 thumbnail of the back buffer: 76,800 bytes.
+  int CaptureThumbnail(u8* buffer);
   int QuickSaveLoad(i32 load);
   int ReturnToSceneSelect();
 
