@@ -42,7 +42,9 @@ int Game::UpdateTitle() {
       CloseTitle();
       break;
     case 4:
-      // The quit item asks nothing, whatever the configuration says.
+      // The quit item asks nothing, whatever the configuration says. The
+      // frame loop ends at the quit message that the destruction posts.
+      quitRequested = 1;
       plat::WindowDestroy(window);
       break;
     // The title closes before a gallery opens, so the gallery's frame lies
@@ -70,7 +72,11 @@ int Game::UpdateTitle() {
   return 1;
 }
 
-int Game::DrawTitle() { return titleScreen.Draw(); }
+int Game::DrawTitle() {
+  // After the quit item the window is gone: nothing is left to draw on.
+  if (quitRequested) return 1;
+  return titleScreen.Draw();
+}
 
 int Game::RedrawTitle() {
   titleScreen.fullRedraw = 1;
