@@ -155,7 +155,9 @@ TEST_F(TitleTest, EachPhaseEndsAfterItsTimeOrAClickWithItsNextPhaseOrResult) {
     title.hovered = c.hovered;
     plat::headless::SetTime(kStart);
     // A press away from every item: the menus ignore it, the phases skip.
-    if (c.click) EXPECT_EQ(title.OnMouse(plat::WM_LBUTTONDOWN, At(790, 590)), 0) << what;
+    if (c.click) {
+      EXPECT_EQ(title.OnMouse(plat::WM_LBUTTONDOWN, At(790, 590)), 0) << what;
+    }
     plat::headless::SetTime(kStart + c.elapsed);
     EXPECT_EQ(title.Update(), c.result) << what;
     EXPECT_EQ(title.phase, i32(c.next)) << what;
