@@ -2,7 +2,8 @@
 //   OUTDIR/bg/NN.png     backgrounds (800x600)
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
-//   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets)
+//   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
+//                        screen's pictures: TitleArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Canvas.h"
 #include "ChoiceArt.h"
 #include "Sounds.h"
+#include "TitleArt.h"
 
 namespace fs = std::filesystem;
 using demo::Canvas;
@@ -105,15 +107,6 @@ Canvas Sea() {
   }
   c.Ellipse(200, 120, 90, 26, {255, 255, 255, 230});
   c.Ellipse(620, 70, 120, 30, {255, 255, 255, 200});
-  return c;
-}
-
-Canvas TitleCard() {
-  Canvas c(kW, kH, {0, 0, 0, 255});
-  c.VerticalGradient(0, kH, {20, 16, 40}, {60, 30, 70});
-  c.RoundRect(150, 220, 650, 380, 24, {255, 255, 255, 30}, 2, {255, 230, 240, 160});
-  c.CentredText(400, 250, "Tovarine", 56, {255, 236, 246});
-  c.CentredText(400, 322, "デモゲーム", 32, {230, 210, 240});
   return c;
 }
 
@@ -227,7 +220,6 @@ bool WritePictures(const fs::path& out) {
   ok &= Save(Room(), out / "bg/01.png", false);
   ok &= Save(Night(), out / "bg/02.png", false);
   ok &= Save(Sea(), out / "bg/03.png", false);
-  ok &= Save(TitleCard(), out / "bg/04.png", false);
   ok &= Save(Figure({200, 80, 110}, {250, 170, 190}, "ミナ"), out / "ch/00.png", true);
   ok &= Save(Figure({50, 70, 140}, {120, 170, 240}, "ソラ"), out / "ch/01.png", true);
   ok &= Save(Figure({60, 110, 60}, {150, 210, 140}, "ハル"), out / "ch/02.png", true);
@@ -260,6 +252,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok = WritePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
+  const bool ok =
+      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

@@ -118,6 +118,8 @@ int Game::Restart() {
   selectWindow.Release();
   messageWindow.ClearHistory();
 
+  titleScreen.Release();
+
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
 
@@ -156,6 +158,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  titleScreen.Release();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -11,6 +11,7 @@
 //   GameChoice.cpp    text and picture choices
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
+//   GameTitle.cpp     the title screen: entry, exit, results, input, draws
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -25,6 +26,7 @@
 #include "app/ConfigRecord.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
+#include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
@@ -194,6 +196,7 @@ class Game {
   void OnInputWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputPause(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputTitle(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- choices (GameChoice.cpp) ---
   // The choice commands: show the choices over the current page (text) or
@@ -249,8 +252,17 @@ class Game {
   int EnterPause();
   int LeavePause();
   int OpenSaveLoad(i32 mode);
+  int OpenConfig();
+  // The title over the script (0) or on its extras menu (1, back from a
+  // gallery); the menu's items go off.
   int OpenTitle(i32 startInExtras);
+  // Back to the state the title was opened from; the menu stays as it is.
   int CloseTitle();
+  // The title's rows of the state table: its results each frame (never
+  // fails), its draw, and its repaint in full.
+  int UpdateTitle();
+  int DrawTitle();
+  int RedrawTitle();
   int OpenCgMode();
   int OpenSceneMode();
   int OpenBgmMode();
@@ -325,6 +337,7 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  TitleScreen titleScreen;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

@@ -99,8 +99,7 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 
 int Game::OpenBacklog() { return 1; }
 int Game::OpenSaveLoad(i32) { return 1; }
-int Game::OpenTitle(i32) { return 0; }
-int Game::CloseTitle() { return 0; }
+int Game::OpenConfig() { return 1; }
 int Game::OpenCgMode() { return 0; }
 int Game::OpenSceneMode() { return 0; }
 int Game::OpenBgmMode() { return 0; }

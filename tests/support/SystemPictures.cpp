@@ -45,6 +45,13 @@ std::vector<std::vector<u8>> SystemPictureEntries() {
       FlatLzssEntry(16, 8, 0x00505050u, 255),                                    // 8
       FlatLzssEntry(16, 8, 0x00606060u, 255),                                    // 9
       FlatLzssEntry(64, 32, 0x00707070u, 255),                                   // 10 picture glyphs
+      FlatLzssEntry(16, 8, 0x00808080u, 255),                                    // 11
+      FlatLzssEntry(16, 8, 0x00909090u, 255),                                    // 12
+      FlatLzssEntry(16, 8, 0x00A0A0A0u, 255),                                    // 13
+      FlatLzssEntry(16, 8, 0x00B0B0B0u, 255),                                    // 14
+      FlatLzssEntry(32, 16, 0x00203040u, 255),                                   // 15 title backdrop
+      FlatLzssEntry(32, 16, 0x00C0C000u, 255),                                   // 16 title parts sheet
+      FlatLzssEntry(32, 16, 0x00405060u, 255),                                   // 17 title start menu
   };
 }
 

@@ -21,9 +21,9 @@ constexpr u32 kChoiceFrameWidth = 560;
 constexpr u32 kChoiceFrameHeight = 48;
 constexpr u32 kChoiceFrameColour = 0x00306090u;
 
-// Writes the archive with entries 0..10; the entries listed in `missing` are
+// Writes the archive with entries 0..17; the entries listed in `missing` are
 // left empty. 1 on success.
 int WriteSystemPictures(const std::string& hostPath, const std::vector<u32>& missing = {});
-// The entries 0..10 that WriteSystemPictures writes, to be changed before
+// The entries 0..17 that WriteSystemPictures writes, to be changed before
 // writing them with WritePictureArchive (kind 2).
 std::vector<std::vector<u8>> SystemPictureEntries();

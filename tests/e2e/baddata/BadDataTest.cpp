@@ -192,7 +192,11 @@ class BadData : public ::testing::Test {
       if (r.exitCode != 0) {
         EXPECT_NE(r.out.find("box "), std::string::npos) << "failed without a box\n" << r.out;
       }
-      if (essential && v.damage != Damage::Flip) {
+      // Half of an archive may still hold all that start-up reads (the first
+      // script, the pictures of the message window and the quick bar); what
+      // the cut took is found later, by the screen or script that needs it.
+      const bool halfKept = v.damage == Damage::Truncate && v.keep >= 0.5;
+      if (essential && v.damage != Damage::Flip && !halfKept) {
         EXPECT_NE(r.out.find("stopped: start-up failed"), std::string::npos) << r.out;
       }
 

@@ -15,17 +15,18 @@ namespace {
 TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
   const fs::path demo = fs::path(TVN_DEMO_DIR);
   ASSERT_TRUE(fs::exists(demo / "layout/stars.icd")) << "the demo game was not built";
-  // Clicks at the middle of the frame read the story up to the first choice,
-  // which lies above them; then the keys answer.
-  std::string reading;
-  for (int f = 20; f <= 1000; f += 20) reading += std::to_string(f) + "f click 400 300;";
+  // The title screen's start item and the first opening of its start menu;
+  // then clicks at the middle of the frame read the story up to the first
+  // choice, which lies above them; then the keys answer.
+  std::string reading = "40f click 100 70; 80f click 144 270;";
+  for (int f = 140; f <= 1120; f += 20) reading += std::to_string(f) + "f click 400 300;";
   struct Case {
     const char* keys;
     const char* flags;
   };
   const Case cases[] = {
-      {"1020f key Down; 1030f key Return", "local flags changed: none"},
-      {"1020f key Down; 1025f key Down; 1030f key Return", "local flags changed: [10]=1"},
+      {"1140f key Down; 1150f key Return", "local flags changed: none"},
+      {"1140f key Down; 1145f key Down; 1150f key Return", "local flags changed: [10]=1"},
   };
   std::string positions[2];
   for (int i = 0; i < 2; ++i) {
@@ -33,8 +34,7 @@ TEST(DemoChoice, BothAnswersOfTheFirstChoiceReachTheirOwnMessage) {
     const TempDir copy("tvn-demo-choice");
     const fs::path game = fs::path(copy.path()) / "game";
     fs::copy(demo, game, fs::copy_options::recursive);
-    const ToolResult r =
-        RunTvn(game.string(), "play --frames 1100 --input '" + reading + cases[i].keys + "'");
+    const ToolResult r = RunTvn(game.string(), "play --frames 1220 --input '" + reading + cases[i].keys + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
     EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;

@@ -36,11 +36,15 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
   const fs::path game = shots / "game";
   fs::copy(DemoDir(), game, fs::copy_options::recursive);
   // A reader who clicks every 40 frames (about twice a second), and picks the
-  // first choice with the keys (the text choices lie above the click).
+  // first choice with the keys (the text choices lie above the click). The
+  // clicks fall in turn on the title screen's start item and on the first
+  // panel of its start menu, so each time the demo comes back to its title
+  // the reader starts the first opening again; in the story any click reads
+  // on.
   std::string input;
   for (int f = 40; f < 3000; f += 40)
-    input += std::to_string(f) + "f click 400 300;" + std::to_string(f + 20) + "f key Down;" + std::to_string(f + 21) +
-             "f key Return;";
+    input += std::to_string(f) + (f % 80 ? "f click 100 70;" : "f click 144 270;") + std::to_string(f + 20) +
+             "f key Down;" + std::to_string(f + 21) + "f key Return;";
   std::string args = "play --frames 3000 --input '" + input + "'";
   const int frames[] = {100, 600, 1200, 1800, 2400, 2990};
   for (int f : frames) args += " --shot " + std::to_string(f) + ":" + (shots / (std::to_string(f) + ".png")).string();
