@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "RunTool.h"
-#include "ScriptFixture.h"
 #include "TitlePictures.h"
 #include "app/ConfigRecord.h"
 
@@ -66,7 +66,7 @@ class TitlePlay : public ::testing::Test {
   static std::string ToStartMenu() { return std::string("45f move ") + kStartItem + "; 50f click " + kStartItem; }
 
   ConfigRecord config_;
-  std::unique_ptr<TempGameFolder> folder_ = std::make_unique<TempGameFolder>();
+  std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
 
 TEST_F(TitlePlay, AStartChoiceReachesItsOwnFirstMessageWithTheChoiceInFlagZero) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "PictureFixtures.h"
-#include "ScriptFixture.h"
 #include "SystemPictures.h"
 #include "TitlePictures.h"
 #include "graphics/Graphics.h"
@@ -29,7 +29,7 @@ class TitleTest : public ::testing::Test {
   void SetUp() override {
     plat::headless::ResetWindow();
     plat::headless::SetTime(1000);
-    folder = std::make_unique<TempGameFolder>();
+    folder = std::make_unique<GameFolder>();
     folder->MakeFolder("image");
     ASSERT_EQ(WriteTitleSystemPictures(folder->Path("image/tvn_sys.pak")), 1);
     plat::WindowSpec spec;
@@ -73,7 +73,7 @@ class TitleTest : public ::testing::Test {
     return b.bits[size_t(y) * b.width + x] & 0xFFFFFFu;
   }
 
-  std::unique_ptr<TempGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   plat::Window* window = nullptr;
   Graphics graphics;
   TitleScreen title;
