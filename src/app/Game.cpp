@@ -117,6 +117,7 @@ int Game::Restart() {
 
   selectWindow.Release();
   messageWindow.ClearHistory();
+  popupMenu.Release();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -137,6 +138,7 @@ int Game::Restart() {
   modeFlags = 0;
   autoDeadline = 0;
   ifDepth = 0;
+  replayActive = 0;
 
   // Menu 101 again, attached only in windowed mode.
   ExchangeMenuBar(101);
@@ -156,6 +158,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  popupMenu.Release();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -11,6 +11,7 @@
 //   GameChoice.cpp    text and picture choices
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
+//   GamePopup.cpp     the right-click menu: entry, exit, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -25,6 +26,7 @@
 #include "app/ConfigRecord.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
+#include "screens/PopupMenu.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
@@ -194,6 +196,7 @@ class Game {
   void OnInputWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputPause(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputPopup(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- choices (GameChoice.cpp) ---
   // The choice commands: show the choices over the current page (text) or
@@ -248,6 +251,10 @@ class Game {
   int OpenBacklog();
   int EnterPause();
   int LeavePause();
+  // The right-click menu (GamePopup.cpp), with its row of the state table.
+  int OpenPopupMenu();
+  int DrawPopup();
+  int RedrawPopup();
   int OpenSaveLoad(i32 mode);
   int OpenTitle(i32 startInExtras);
   int CloseTitle();
@@ -317,6 +324,10 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  PopupMenu popupMenu;
+  // The scene gallery's replay-active flag: 1 while a scene chosen there is
+  // replayed; cleared by a restart.
+  i32 replayActive = 0;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;
