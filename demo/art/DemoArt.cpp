@@ -13,6 +13,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "PopupArt.h"
 #include "Sounds.h"
 
 namespace fs = std::filesystem;
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok = WritePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
+  const bool ok =
+      WritePictures(out) && demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
