@@ -14,6 +14,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "PopupArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out, ec);
   const bool ok =
-      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
+      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) &&
+      demo::WritePopupPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

@@ -117,6 +117,7 @@ int Game::Restart() {
 
   selectWindow.Release();
   messageWindow.ClearHistory();
+  popupMenu.Release();
 
   titleScreen.Release();
 
@@ -139,6 +140,7 @@ int Game::Restart() {
   modeFlags = 0;
   autoDeadline = 0;
   ifDepth = 0;
+  replayActive = 0;
 
   // Menu 101 again, attached only in windowed mode.
   ExchangeMenuBar(101);
@@ -158,6 +160,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  popupMenu.Release();
   titleScreen.Release();
   messageWindow.Release();
   quickBar.Release();

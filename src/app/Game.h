@@ -12,6 +12,7 @@
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
+//   GamePopup.cpp     the right-click menu: entry, exit, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -27,6 +28,7 @@
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 #include "screens/TitleScreen.h"
+#include "screens/PopupMenu.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
@@ -197,6 +199,7 @@ class Game {
   void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputPause(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputTitle(u32 message, uintptr_t wParam, intptr_t lParam);
+  void OnInputPopup(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- choices (GameChoice.cpp) ---
   // The choice commands: show the choices over the current page (text) or
@@ -251,6 +254,10 @@ class Game {
   int OpenBacklog();
   int EnterPause();
   int LeavePause();
+  // The right-click menu (GamePopup.cpp), with its row of the state table.
+  int OpenPopupMenu();
+  int DrawPopup();
+  int RedrawPopup();
   int OpenSaveLoad(i32 mode);
   int OpenConfig();
   // The title over the script (0) or on its extras menu (1, back from a
@@ -337,7 +344,11 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  PopupMenu popupMenu;
   TitleScreen titleScreen;
+  // The scene gallery's replay-active flag: 1 while a scene chosen there is
+  // replayed; cleared by a restart.
+  i32 replayActive = 0;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

@@ -356,8 +356,10 @@ void Game::StartSkip() {
 
 void Game::OnRightClick() {
   switch (config.rightClickAction) {
-    case 0:  // the popup menu, which is not built yet
+    case 0:
       modeFlags = 0;
+      // A menu that cannot be made fails its first draw, which closes it.
+      OpenPopupMenu();
       return;
     case 1:
       StartSkip();

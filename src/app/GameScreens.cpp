@@ -105,7 +105,6 @@ int Game::OpenSceneMode() { return 0; }
 int Game::OpenBgmMode() { return 0; }
 int Game::OpenCharaMode() { return 0; }
 int Game::CloseBacklog() { return 0; }
-int Game::ClosePopupMenu() { return 0; }
 int Game::CloseConfig() { return 0; }
 int Game::CloseSaveLoad() { return 0; }
 int Game::CloseCgMode() { return 0; }
@@ -114,5 +113,4 @@ int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 int Game::CloseEndRoll() { return 0; }
 
-// Without the scene gallery no scene is ever replayed.
-bool Game::SceneReplayActive() const { return false; }
+bool Game::SceneReplayActive() const { return replayActive != 0; }

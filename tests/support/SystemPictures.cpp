@@ -4,6 +4,7 @@
 
 #include "PakWriter.h"
 #include "PictureFixtures.h"
+#include "PopupPictures.h"
 
 std::vector<u8> FlatLzssEntry(u32 width, u32 height, u32 colour, u8 alpha, bool hasAlpha) {
   std::vector<u8> bgra(static_cast<size_t>(width) * height * 4);
@@ -42,7 +43,7 @@ std::vector<std::vector<u8>> SystemPictureEntries() {
       FlatLzssEntry(16, 8, 0x00202020u, 255),                                    // 5
       FlatLzssEntry(kChoiceFrameWidth, kChoiceFrameHeight, kChoiceFrameColour, 255),  // 6 choice frame
       FlatLzssEntry(136, 64, 0x00404040u, 255),                                  // 7 backlog return
-      FlatLzssEntry(16, 8, 0x00505050u, 255),                                    // 8
+      PopupSheetEntry(),                                                         // 8 popup-menu sheet
       FlatLzssEntry(16, 8, 0x00606060u, 255),                                    // 9
       FlatLzssEntry(64, 32, 0x00707070u, 255),                                   // 10 picture glyphs
       FlatLzssEntry(16, 8, 0x00808080u, 255),                                    // 11
