@@ -108,6 +108,7 @@ int Game::Restart() {
   // a restart failing below leaves it without pictures rather than with freed
   // ones.
   messageWindow.Release();
+  backlog.Close();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   sound.StopBgm();  // a bounded wait on the music mutex
@@ -156,6 +157,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  backlog.Close();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -11,6 +11,7 @@
 //   GameChoice.cpp    text and picture choices
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
+//   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -27,6 +28,7 @@
 #include "platform/Types.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
+#include "text/Backlog.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
 #include "text/SelectWindow.h"
@@ -245,7 +247,14 @@ class Game {
   // Detaches and replaces the menu bar with resource `id`, attached again in
   // windowed mode: the scene gallery's 102 and back to 101.
   int ExchangeMenuBar(int id);
+  // The backlog (GameBacklog.cpp): opens over the story unless the history is
+  // empty (then nothing happens and the answer is 1); closing pops the state
+  // without a repaint (the scroll bar's removal asks for one).
   int OpenBacklog();
+  int UpdateBacklog();
+  int DrawBacklog();
+  int RedrawBacklog();
+  void OnInputBacklog(u32 message, uintptr_t wParam, intptr_t lParam);
   int EnterPause();
   int LeavePause();
   int OpenSaveLoad(i32 mode);
@@ -317,6 +326,7 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  Backlog backlog;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

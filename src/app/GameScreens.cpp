@@ -97,7 +97,6 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 
 // --- screens that are not built yet ------------------------------------------------
 
-int Game::OpenBacklog() { return 1; }
 int Game::OpenSaveLoad(i32) { return 1; }
 int Game::OpenTitle(i32) { return 0; }
 int Game::CloseTitle() { return 0; }
@@ -105,7 +104,6 @@ int Game::OpenCgMode() { return 0; }
 int Game::OpenSceneMode() { return 0; }
 int Game::OpenBgmMode() { return 0; }
 int Game::OpenCharaMode() { return 0; }
-int Game::CloseBacklog() { return 0; }
 int Game::ClosePopupMenu() { return 0; }
 int Game::CloseConfig() { return 0; }
 int Game::CloseSaveLoad() { return 0; }
