@@ -103,7 +103,7 @@ TEST_F(BacklogScreen, TwelveEntriesPageAsTheKeysWheelAndBarSay) {
       {{"rclick 400 300"}, "2 Text", -1},
       {{"key BackSpace"}, "2 Text", -1},
       {{"click 700 560"}, "2 Text", -1},    // the return button
-      {{"click 700 540"}, "6 Backlog", 7},  // row 4's band, not the button
+      {{"click 700 500"}, "6 Backlog", 7},  // row 4 over the button's columns
       {{"scroll pageup"}, "6 Backlog", 2},
       {{"scroll top"}, "6 Backlog", 0},
       {{"scroll top", "scroll linedown", "scroll linedown"}, "6 Backlog", 2},
