@@ -172,8 +172,9 @@ ScrollBar* ScrollBarCreate(Window* window, const Rect& place) {
   g_object_add_weak_pointer(G_OBJECT(bar->overlay), reinterpret_cast<gpointer*>(&bar->overlay));
   gtk_widget_set_can_focus(bar->widget, FALSE);
   gtk_widget_set_focus_on_click(bar->widget, FALSE);
-  gtk_widget_set_halign(bar->widget, GTK_ALIGN_START);
-  gtk_widget_set_valign(bar->widget, GTK_ALIGN_START);
+  // The bar fills the place OnPlace gives it.
+  gtk_widget_set_halign(bar->widget, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(bar->widget, GTK_ALIGN_FILL);
   gtk_widget_add_events(bar->widget, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   g_signal_connect(bar->widget, "change-value", G_CALLBACK(OnChangeValue), bar);
   g_signal_connect(bar->widget, "button-press-event", G_CALLBACK(OnPress), bar);
