@@ -11,6 +11,7 @@
 #include "PictureFixtures.h"
 #include "ScriptFixture.h"
 #include "SystemPictures.h"
+#include "StoryFolder.h"
 #include "XSession.h"
 #include "app/ConfigRecord.h"
 
@@ -26,11 +27,7 @@ class BacklogWindow : public ::testing::Test {
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
-    folder_.MakeFolder("image");
-    folder_.MakeFolder("save");
-    std::vector<std::vector<u8>> pictures = SystemPictureEntries();
-    pictures[0] = pictures[1] = FlatLzssEntry(800, 162, 0x00204060u, 255);
-    ASSERT_EQ(WritePictureArchive(folder_.Path("image/tvn_sys.pak"), 2, pictures), 1);
+    ASSERT_EQ(WriteStoryFolder(folder_), 1);
     std::string script = "script \"init.spt\"\n";
     for (int i = 0; i < kMessages; ++i)
       script += "Message \"\" \"" + std::string(i + 1, 'A' + i) + " 第" + std::to_string(i) + "の頁\"\n";
