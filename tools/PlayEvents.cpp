@@ -5,7 +5,9 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/ScrollBar.h"
 #include "platform/Window.h"
+#include "platform/headless/HeadlessScrollBar.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace {
@@ -29,7 +31,14 @@ const KeyName kKeyNames[] = {
 struct ActionName {
   const char* name;
   PlayAction action;
-  int args;  // 0 none, 1 a number, 2 a point, 3 a key name
+  int args;  // 0 none, 1 a number, 2 a point, 3 a key name, 4 a scroll code and a position
+};
+
+// The scroll codes by name; a number 0..8 is taken too.
+const KeyName kScrollCodes[] = {
+    {"lineup", plat::SB_LINEUP},     {"linedown", plat::SB_LINEDOWN},   {"pageup", plat::SB_PAGEUP},
+    {"pagedown", plat::SB_PAGEDOWN}, {"thumb", plat::SB_THUMBPOSITION}, {"track", plat::SB_THUMBTRACK},
+    {"top", plat::SB_TOP},           {"bottom", plat::SB_BOTTOM},       {"end", plat::SB_ENDSCROLL},
 };
 
 const ActionName kActions[] = {
@@ -37,6 +46,7 @@ const ActionName kActions[] = {
     {"down", PlayAction::Down, 2},     {"up", PlayAction::Up, 2},           {"wheel", PlayAction::Wheel, 1},
     {"key", PlayAction::Key, 3},       {"keydown", PlayAction::KeyDown, 3}, {"keyup", PlayAction::KeyUp, 3},
     {"menu", PlayAction::Menu, 1},     {"close", PlayAction::Close, 0},     {"signal", PlayAction::Signal, 0},
+    {"scroll", PlayAction::Scroll, 4},
 };
 
 std::string Lower(std::string s) {
@@ -76,6 +86,25 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// "scroll CODE [POS]": a code by name or number; the position (32 bits) only
+// with the thumb codes, and there it is needed.
+std::string ParseScroll(const std::vector<std::string>& w, PlayEvent* e) {
+  if (w.size() < 3 || w.size() > 4) return "'scroll' takes a code and, for thumb and track, a position";
+  const std::string name = Lower(w[2]);
+  i64 code = -1;
+  for (const KeyName& k : kScrollCodes)
+    if (name == k.name) code = k.code;
+  if (code < 0 && !ParseInt(name, 0, plat::SB_ENDSCROLL, &code)) return "unknown scroll code '" + w[2] + "'";
+  e->code = static_cast<u32>(code);
+  const bool thumb = e->code == plat::SB_THUMBPOSITION || e->code == plat::SB_THUMBTRACK;
+  if (thumb != (w.size() == 4))
+    return thumb ? "'scroll " + w[2] + "' needs a position" : "only thumb and track take a position";
+  i64 position = 0;
+  if (thumb && !ParseInt(w[3], -2147483648ll, 2147483647ll, &position)) return "bad position '" + w[3] + "'";
+  e->position = static_cast<i32>(position);
+  return "";
+}
+
 // Parses one event; "" or what is wrong with it.
 std::string ParseEvent(const std::vector<std::string>& w, PlayEvent* e) {
   std::string when = w[0];
@@ -94,6 +123,7 @@ std::string ParseEvent(const std::vector<std::string>& w, PlayEvent* e) {
     if (action == a.name) found = &a;
   if (!found) return "unknown action '" + w[1] + "'";
   e->action = found->action;
+  if (found->args == 4) return ParseScroll(w, e);
   const size_t want = found->args == 2 ? 2 : found->args == 0 ? 0 : 1;
   if (w.size() - 2 != want) return "'" + w[1] + "' takes " + std::to_string(want) + " argument(s)";
   i64 a = 0, b = 0;
@@ -232,6 +262,11 @@ std::vector<std::string> PlayInput::InjectDue(u32 nowMs, u64 framesDone) {
         break;
       case PlayAction::Signal:
         std::raise(SIGTERM);
+        break;
+      case PlayAction::Scroll:
+        if (!hl::InjectScroll(e.code, e.position))
+          notes.push_back("line " + std::to_string(e.line) + " ('" + e.text +
+                          "'): no scroll bar takes it (none is shown, or it is greyed)");
         break;
     }
   }

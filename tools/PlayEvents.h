@@ -4,7 +4,7 @@
 //           just before frame 30 runs; frame n starts at 16*n ms)
 //   ACTION  move X Y | click X Y | rclick X Y | down X Y | up X Y |
 //           wheel +-N (notches) | key NAME | keydown NAME | keyup NAME |
-//           menu ID | close | signal
+//           menu ID | close | signal | scroll CODE [POS]
 // Arguments are separated by spaces, ',' or ':'. '#' starts a comment.
 // Key names: Return, space, Control, Shift, Escape, BackSpace, Tab, Prior,
 // Next, Home, End, Up, Down, Left, Right, Insert, Delete, F1..F12, a letter or
@@ -15,17 +15,18 @@
 
 #include "platform/Types.h"
 
-enum class PlayAction { Move, Click, RightClick, Down, Up, Wheel, Key, KeyDown, KeyUp, Menu, Close, Signal };
+enum class PlayAction { Move, Click, RightClick, Down, Up, Wheel, Key, KeyDown, KeyUp, Menu, Close, Signal, Scroll };
 
 struct PlayEvent {
   bool atFrame = false;  // `at` counts frames, else milliseconds
   u64 at = 0;
   PlayAction action = PlayAction::Move;
-  i32 x = 0, y = 0;      // pointer actions; x is the notch count of wheel
-  u32 code = 0;          // virtual key, menu id
+  i32 x = 0, y = 0;  // pointer actions; x is the notch count of wheel
+  u32 code = 0;      // virtual key, menu id, scroll code
+  i32 position = 0;  // the thumb position of scroll
   bool alt = false;
-  int line = 0;          // where it was written, for messages
-  std::string text;      // as written, for messages
+  int line = 0;      // where it was written, for messages
+  std::string text;  // as written, for messages
 };
 
 // Parses the event text; on a bad line returns 0 with a message naming it.
@@ -39,7 +40,7 @@ class PlayInput {
   explicit PlayInput(std::vector<PlayEvent> events);
   // Injects every event due at `nowMs` with `framesDone` frames run. Returns
   // the notes for events that could not be carried out (a menu command that is
-  // not there or greyed).
+  // not there or greyed, a scroll without a scroll bar).
   std::vector<std::string> InjectDue(u32 nowMs, u64 framesDone);
   bool Done() const { return next_ >= events_.size(); }
 

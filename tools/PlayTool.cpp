@@ -21,6 +21,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessScrollBar.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace {
@@ -311,6 +312,12 @@ int TvnPlay(int argc, char** argv) {
     std::printf("position: %d\n", static_cast<int>(game.ScriptPosition()));
     std::printf("local flags changed: %s\n", FlagChanges(start.localFlags, game.localFlags).c_str());
     std::printf("global flags changed: %s\n", FlagChanges(start.globalFlags, game.globalFlags).c_str());
+    if (const hl::ScrollBarRecord* bar = hl::CurrentScrollBar()) {
+      const Rect& p = bar->place;
+      std::printf("scroll bar: %d..%d page %d position %d at %d,%d %dx%d%s\n", bar->range.minimum, bar->range.maximum,
+                  bar->range.page, bar->range.position, p.left, p.top, p.right - p.left, p.bottom - p.top,
+                  bar->scrolls ? "" : " greyed");
+    }
   };
 
   EntryReport report;

@@ -108,6 +108,9 @@ int Game::Restart() {
   // a restart failing below leaves it without pictures rather than with freed
   // ones.
   messageWindow.Release();
+  backlog.Close();
+  popupMenu.Release();
+  titleScreen.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   sound.StopBgm();  // a bounded wait on the music mutex
@@ -117,9 +120,6 @@ int Game::Restart() {
 
   selectWindow.Release();
   messageWindow.ClearHistory();
-  popupMenu.Release();
-
-  titleScreen.Release();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -160,6 +160,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  backlog.Close();
   popupMenu.Release();
   titleScreen.Release();
   messageWindow.Release();

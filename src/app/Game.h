@@ -13,6 +13,7 @@
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
 //   GamePopup.cpp     the right-click menu: entry, exit, draw and input
+//   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -31,6 +32,7 @@
 #include "screens/PopupMenu.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
+#include "text/Backlog.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
 #include "text/SelectWindow.h"
@@ -251,7 +253,14 @@ class Game {
   // Detaches and replaces the menu bar with resource `id`, attached again in
   // windowed mode: the scene gallery's 102 and back to 101.
   int ExchangeMenuBar(int id);
+  // The backlog (GameBacklog.cpp): opens over the story unless the history is
+  // empty (then nothing happens and the answer is 1); closing pops the state
+  // without a repaint (the scroll bar's removal asks for one).
   int OpenBacklog();
+  int UpdateBacklog();
+  int DrawBacklog();
+  int RedrawBacklog();
+  void OnInputBacklog(u32 message, uintptr_t wParam, intptr_t lParam);
   int EnterPause();
   int LeavePause();
   // The right-click menu (GamePopup.cpp), with its row of the state table.
@@ -344,6 +353,7 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  Backlog backlog;
   PopupMenu popupMenu;
   TitleScreen titleScreen;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is

@@ -33,6 +33,19 @@ std::vector<u8> QuickBarSheetEntry() {
   return PakLzssPictureData(kWidth, kHeight, 1, LzssLiteralStream(bgra));
 }
 
+std::vector<u8> BacklogReturnEntry() {
+  constexpr u32 kWidth = 136, kHeight = 64;
+  std::vector<u8> bgra(static_cast<size_t>(kWidth) * kHeight * 4);
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    const u32 colour = i / 4 / kWidth < kHeight / 2 ? kReturnNormalColour : kReturnLitColour;
+    bgra[i] = static_cast<u8>(colour);
+    bgra[i + 1] = static_cast<u8>(colour >> 8);
+    bgra[i + 2] = static_cast<u8>(colour >> 16);
+    bgra[i + 3] = 255;
+  }
+  return PakLzssPictureData(kWidth, kHeight, 1, LzssLiteralStream(bgra));
+}
+
 std::vector<std::vector<u8>> SystemPictureEntries() {
   return {
       CodedLzssEntry(16, 8, true),                                               // 0 frame
@@ -42,7 +55,7 @@ std::vector<std::vector<u8>> SystemPictureEntries() {
       FlatLzssEntry(16, 8, 0x00101010u, 255),                                    // 4
       FlatLzssEntry(16, 8, 0x00202020u, 255),                                    // 5
       FlatLzssEntry(kChoiceFrameWidth, kChoiceFrameHeight, kChoiceFrameColour, 255),  // 6 choice frame
-      FlatLzssEntry(136, 64, 0x00404040u, 255),                                  // 7 backlog return
+      BacklogReturnEntry(),                                                      // 7 backlog return
       PopupSheetEntry(),                                                         // 8 popup-menu sheet
       FlatLzssEntry(16, 8, 0x00606060u, 255),                                    // 9
       FlatLzssEntry(64, 32, 0x00707070u, 255),                                   // 10 picture glyphs

@@ -21,6 +21,12 @@ constexpr u32 kChoiceFrameWidth = 560;
 constexpr u32 kChoiceFrameHeight = 48;
 constexpr u32 kChoiceFrameColour = 0x00306090u;
 
+// The backlog's return button (entry 7): 136 x 64, the normal cell (top half)
+// and the lit cell (bottom half) each opaque in a colour of its own.
+constexpr u32 kReturnNormalColour = 0x00404040u;
+constexpr u32 kReturnLitColour = 0x00C08020u;
+std::vector<u8> BacklogReturnEntry();
+
 // Writes the archive with entries 0..17; the entries listed in `missing` are
 // left empty. 1 on success.
 int WriteSystemPictures(const std::string& hostPath, const std::vector<u32>& missing = {});

@@ -64,3 +64,27 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoPlay, TheWheelOpensTheBacklogOverTheStoryAndARightClickLeavesIt) {
+  ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
+  const TempDir folder("tvn-demo-backlog");
+  const fs::path game = fs::path(folder.path()) / "game";
+  fs::copy(DemoDir(), game, fs::copy_options::recursive);
+  // The title's start item and its first opening, a few pages in, then the
+  // wheel turned up: the backlog with its bar.
+  std::string input = "40f click 100 70; 80f click 144 270;";
+  for (int f = 120; f <= 400; f += 40) input += std::to_string(f) + "f click 400 300;";
+  const ToolResult open = RunTvn(game.string(), "play --frames 480 --input '" + input + "440f wheel 1'");
+  EXPECT_EQ(open.exitCode, 0) << open.err;
+  EXPECT_NE(open.out.find("state: 6 Backlog"), std::string::npos) << open.out;
+  EXPECT_NE(open.out.find("scroll bar: 0.."), std::string::npos) << open.out;
+  EXPECT_EQ(open.out.find("box "), std::string::npos) << open.out;
+  const ToolResult back =
+      RunTvn(game.string(), "play --frames 480 --input '" + input + "440f wheel 1; 460f rclick 400 300'");
+  EXPECT_NE(back.out.find("state: 2 Text"), std::string::npos) << back.out;
+  EXPECT_EQ(back.out.find("scroll bar:"), std::string::npos) << back.out;
+}
+
+}  // namespace

@@ -38,9 +38,10 @@ TEST_F(Road, MessagesAdvanceByClickEnterCtrlAndWheel) {
       {"100 key Control", "[0]=1", "2 Text"},
       {"100 wheel -1", "[0]=1", "2 Text"},
       {"100 click 400 300; 200 key Return; 300 wheel -1", "[0]=1 [1]=1 [2]=1", "5 ClickWait"},
-      // These do not advance: the wheel turned up, Space, a release, the
-      // right button (its popup menu is not there to open).
-      {"100 wheel 1; 200 key space; 300 up 400 300; 400 rclick 400 300; 500 key Prior", "none", "2 Text"},
+      // These do not advance: the wheel turned up (it opens the backlog,
+      // which the right button closes), Space there, a release, Page Up
+      // (the backlog again).
+      {"100 wheel 1; 200 key space; 300 up 400 300; 400 rclick 400 300; 500 key Prior", "none", "6 Backlog"},
   };
   for (const Case& c : cases) {
     ToolResult r = Play(40, c.input);

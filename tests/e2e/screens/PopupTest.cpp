@@ -95,8 +95,8 @@ TEST_F(Popup, EachButtonClosesTheMenuAndThenActsAsItsMenuCommand) {
       {kAutoPlay, "auto play reads to the end", nullptr, "[0]=1", "[0]=1"},
       {kSkip, "skipping reads to the end", nullptr, "[0]=1", "[0]=1"},
       {kHideWindow, "the window hides", "7 Pause", "none", "[0]=1"},
+      {kBacklog, "the backlog opens", "6 Backlog", "none", "[0]=1"},
       // The screens of these commands are not built yet: they refuse.
-      {kBacklog, "no backlog screen", "2 Text", "none", "[0]=1"},
       {kSave, "no save screen", "2 Text", "none", "[0]=1"},
       {kLoad, "no load screen", "2 Text", "none", "[0]=1"},
       {kQuickSave, "no quick save", "2 Text", "none", "[0]=1"},

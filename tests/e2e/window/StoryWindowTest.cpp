@@ -12,6 +12,7 @@
 #include "GameFolder.h"
 #include "PictureFixtures.h"
 #include "SystemPictures.h"
+#include "StoryFolder.h"
 #include "XSession.h"
 
 namespace {
@@ -31,12 +32,7 @@ class StoryWindow : public ::testing::Test {
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
-    folder_.MakeFolder("image");
-    folder_.MakeFolder("save");
-    // A message frame of the full width, so that the text shows on it.
-    std::vector<std::vector<u8>> pictures = SystemPictureEntries();
-    pictures[0] = pictures[1] = FlatLzssEntry(800, 162, 0x00204060u, 255);
-    ASSERT_EQ(WritePictureArchive(folder_.Path("image/tvn_sys.pak"), 2, pictures), 1);
+    ASSERT_EQ(WriteStoryFolder(folder_), 1);
     ASSERT_EQ(folder_.WriteScripts("script \"init.spt\"\nMessage \"\" \"一つ目のページ\"\n"
                                    "Message \"ミナ\" \"「二つ目のページは、もっと長い一行です」\"\nWait 0 0\n"),
               "");
