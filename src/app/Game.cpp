@@ -119,6 +119,7 @@ int Game::Restart() {
   messageWindow.ClearHistory();
 
   titleScreen.Release();
+  endRoll.Release();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -159,6 +160,7 @@ void Game::Shutdown() {
 
   selectWindow.Release();
   titleScreen.Release();
+  endRoll.Release();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -112,7 +112,6 @@ int Game::CloseCgMode() { return 0; }
 int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
-int Game::CloseEndRoll() { return 0; }
 
 // Without the scene gallery no scene is ever replayed.
 bool Game::SceneReplayActive() const { return false; }
