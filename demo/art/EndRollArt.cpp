@@ -30,18 +30,19 @@ const Credit kCredits[] = {
 }  // namespace
 
 bool WriteEndRollPicture(const std::filesystem::path& out) {
-  // Black at both ends, so that the roll comes in from and goes out into
-  // black; a faint night blue behind the credits.
+  // The roll opens on the story's name and stops on its last words, both in
+  // the middle of the frame; between them the credits rise over a faint
+  // night blue that darkens to black at both ends.
   Canvas c(kW, kH, {0, 0, 0, 255});
-  c.VerticalGradient(600, 1500, {0, 0, 0}, {10, 12, 34});
-  c.VerticalGradient(1500, kH - 600, {10, 12, 34}, {0, 0, 0});
+  c.VerticalGradient(0, 1500, {0, 0, 0}, {10, 12, 34});
+  c.VerticalGradient(1500, kH, {10, 12, 34}, {0, 0, 0});
   u32 state = 27;
   auto unit = [&state] {
     state ^= state << 13, state ^= state >> 17, state ^= state << 5;
     return (state & 0xFFFFFF) / double(0x1000000);
   };
-  for (int i = 0; i < 220; ++i) {
-    const double x = unit() * kW, y = 600 + unit() * (kH - 1200), r = 0.5 + unit() * 1.1;
+  for (int i = 0; i < 240; ++i) {
+    const double x = unit() * kW, y = unit() * kH, r = 0.5 + unit() * 1.1;
     c.Disc(x, y, r, {255, 250, 230, u8(60 + unit() * 120)});
   }
 
@@ -50,10 +51,9 @@ bool WriteEndRollPicture(const std::filesystem::path& out) {
     c.CentredText(401, y + 2, text, size, shadow);
     c.CentredText(400, y, text, size, colour);
   };
-  i32 y = 680;
-  line(y, "夕暮れの丘で", 44, name);
-  line(y + 62, "Tovarine デモゲーム", 24, role);
-  y += 220;
+  line(240, "夕暮れの丘で", 44, name);
+  line(302, "Tovarine デモゲーム", 24, role);
+  i32 y = 640;
   for (const Credit& credit : kCredits) {
     line(y, credit.role, 22, role);
     y += 40;
@@ -62,9 +62,8 @@ bool WriteEndRollPicture(const std::filesystem::path& out) {
       line(y, n, 30, name);
       y += 44;
     }
-    y += 76;
+    y += 90;
   }
-  // The last screen: the roll stops with this at the frame's middle.
   line(kH - 600 + 250, "おしまい", 40, name);
   line(kH - 600 + 310, "遊んでくれて、ありがとう", 24, role);
 
