@@ -14,6 +14,7 @@
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
 //   GamePopup.cpp     the right-click menu: entry, exit, draw and input
 //   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
+//   GameEndRoll.cpp   the end roll: entry, exit, update, draw, the fade's click
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -28,6 +29,7 @@
 #include "app/ConfigRecord.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
+#include "screens/EndRoll.h"
 #include "screens/TitleScreen.h"
 #include "screens/PopupMenu.h"
 #include "script/Script.h"
@@ -283,6 +285,8 @@ class Game {
   int OpenSceneMode();
   int OpenBgmMode();
   int OpenCharaMode();
+  // The end roll over the script; the menu's items go off.
+  int OpenEndRoll();
   int CloseBacklog();
   int ClosePopupMenu();
   int CloseConfig();
@@ -291,7 +295,14 @@ class Game {
   int CloseSceneMode();
   int CloseBgmMode();
   int CloseCharaMode();
+  // Back to the state the roll was opened from, with skipping and auto play
+  // ended and the menu's items on.
   int CloseEndRoll();
+  // The end roll's rows of the state table: the update closes the roll when
+  // it is over (never fails); a left press starts its fade.
+  int UpdateEndRoll();
+  int DrawEndRoll();
+  void OnInputEnd(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- save games (GameSave.cpp) ---
   // Saves into the game path `file` ("save\\tvn_save001.dat"); with
@@ -322,7 +333,6 @@ class Game {
   // The Quit command: no further command runs and the frame loop ends.
   void RequestQuit();
   void ClearMessageHistory();
-  int OpenEndRoll();
   // Name and position of the current script, for the error box and tvn play.
   const char* ScriptName() const;
   i32 ScriptPosition() const;
@@ -356,6 +366,7 @@ class Game {
   Backlog backlog;
   PopupMenu popupMenu;
   TitleScreen titleScreen;
+  EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.
   i32 replayActive = 0;

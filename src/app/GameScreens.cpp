@@ -109,6 +109,5 @@ int Game::CloseCgMode() { return 0; }
 int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
-int Game::CloseEndRoll() { return 0; }
 
 bool Game::SceneReplayActive() const { return replayActive != 0; }

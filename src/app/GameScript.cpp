@@ -46,6 +46,3 @@ void Game::RequestQuit() {
 }
 
 void Game::ClearMessageHistory() { messageWindow.ClearHistory(); }
-
-// The end roll is not built yet: the command goes on at once.
-int Game::OpenEndRoll() { return 1; }

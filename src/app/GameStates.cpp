@@ -97,10 +97,10 @@ constexpr GameStateRow kStateRows[] = {
    nullptr, "DRAW:CharaMode error", &Game::CloseCharaMode,
    nullptr, nullptr,
    nullptr},
-  {GameState::End, nullptr, nullptr,
-   nullptr, "DRAW:End error", &Game::CloseEndRoll,
+  {GameState::End, &Game::UpdateEndRoll, nullptr,
+   &Game::DrawEndRoll, "DRAW:End error", &Game::CloseEndRoll,
    nullptr, nullptr,
-   nullptr},
+   &Game::OnInputEnd},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 // The demo game built into build/demo-game, played headless through `tvn play`:
-// it runs without an error box, and its pictures change as the story goes on.
+// it runs without an error box, its pictures change as the story goes on, and
+// a round ends with the end roll's credits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,39 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DemoDir() { return TVN_DEMO_DIR; }
+
+// The demo's end roll as drawn, beside the game folder: 0x00RRGGBB, rows
+// top-down, 800 wide.
+std::vector<u32> RollPicture(i32* height) {
+  i32 w = 0;
+  bool alpha = false;
+  std::vector<u8> rgba;
+  std::string error;
+  const std::string path = (fs::path(DemoDir()).parent_path() / "demo-art/sys/27.png").string();
+  EXPECT_EQ(plat::ReadPngRgba(path, &w, height, &rgba, &alpha, &error), 1) << path << ": " << error;
+  EXPECT_EQ(w, 800);
+  std::vector<u32> pixels;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    pixels.push_back(u32(rgba[i]) << 16 | u32(rgba[i + 1]) << 8 | rgba[i + 2]);
+  return pixels;
+}
+
+// The roll's row at the top of the shot when the shot shows 600 rows of the
+// roll at full strength, else -1.
+i32 RollRowShown(const std::vector<u8>& shot, const std::vector<u32>& roll, i32 height) {
+  auto shown = [&](size_t x, size_t y) {
+    const u8* p = &shot[(y * 800 + x) * 4];
+    return u32(p[0]) << 16 | u32(p[1]) << 8 | p[2];
+  };
+  if (shot.size() != 800u * 600u * 4 || roll.size() != size_t(height) * 800) return -1;
+  for (i32 top = 0; top + 600 <= height; ++top) {
+    bool same = true;
+    for (size_t y = 0; y < 600 && same; ++y)
+      for (size_t x = 0; x < 800 && same; ++x) same = shown(x, y) == roll[(size_t(top) + y) * 800 + x];
+    if (same) return top;
+  }
+  return -1;
+}
 
 std::vector<u8> Shot(const std::string& path) {
   i32 w = 0, h = 0;
@@ -48,6 +82,13 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
   std::string args = "play --frames 3000 --input '" + input + "'";
   const int frames[] = {100, 600, 1200, 1800, 2400, 2990};
   for (int f : frames) args += " --shot " + std::to_string(f) + ":" + (shots / (std::to_string(f) + ".png")).string();
+  // The end roll lasts a little over 250 frames with these clicks, the first
+  // 121 of them at full strength: a shot every 40 frames of the round's end
+  // sees it.
+  std::vector<int> rollFrames;
+  for (int f = 1500; f < 2600; f += 40) rollFrames.push_back(f + 5);
+  for (int f : rollFrames)
+    args += " --shot " + std::to_string(f) + ":" + (shots / ("roll" + std::to_string(f) + ".png")).string();
   const ToolResult r = RunTvn(game.string(), args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
@@ -61,6 +102,14 @@ TEST(DemoPlay, PlaysTheStoryAndTheTourWithoutAnErrorBox) {
     }
     previous = std::move(now);
   }
+  // The round ends with the credits: some shot shows the roll's rows whole.
+  i32 height = 0;
+  const std::vector<u32> roll = RollPicture(&height);
+  i32 seen = -1;
+  for (size_t i = 0; i < rollFrames.size() && seen < 0; ++i)
+    seen = RollRowShown(Shot((shots / ("roll" + std::to_string(rollFrames[i]) + ".png")).string()), roll, height);
+  EXPECT_GE(seen, 0) << "no shot between frames " << rollFrames.front() << " and " << rollFrames.back()
+                     << " shows the end roll";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "GameFolder.h"
 #include "PictureFixtures.h"
+#include "ShownPixel.h"
 #include "SystemPictures.h"
 #include "TitlePictures.h"
 #include "graphics/Graphics.h"
@@ -68,10 +69,7 @@ class TitleTest : public ::testing::Test {
     const Surface& s = title.composition->slot.surface;
     return s.bits[size_t(y) * s.width + x] & 0xFFFFFFu;
   }
-  static u32 Shown(i32 x, i32 y) {
-    const plat::Bitmap& b = plat::headless::ClientPixels();
-    return b.bits[size_t(y) * b.width + x] & 0xFFFFFFu;
-  }
+  static u32 Shown(i32 x, i32 y) { return ShownPixel(x, y); }
 
   std::unique_ptr<GameFolder> folder;
   plat::Window* window = nullptr;
