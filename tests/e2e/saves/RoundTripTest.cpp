@@ -115,3 +115,28 @@ TEST_F(SavePlay, WithoutTheSaveFolderNothingIsSavedAndNoFolderIsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a scene replay the end-of-replay command is refused: the sprite,
+// the local flags and the picture stay.
+TEST_F(SavePlay, ReturnToSceneSelectOutsideAReplayChangesNothing) {
+  const std::string story = R"(script "init.spt"
+LoadSprite "image\chara.pak" 0 key=10 x=300 y=320 type=1
+Calc L[3] = 1
+%s
+Message "" "まだここ"
+)";
+  auto play = [&](const std::string& command, const std::string& shot) {
+    std::string text = story;
+    text.replace(text.find("%s"), 2, command);
+    EXPECT_EQ(folder_->WriteScripts(text), "");
+    ToolResult r = Play(20, "", "--shot 15:" + shot);
+    EXPECT_EQ(Field(r, "state:"), "2 Text") << r.out;
+    EXPECT_EQ(Field(r, "local flags changed:"), "[3]=1") << r.out;
+    return folder_->Read(shot);
+  };
+  EXPECT_EQ(play("ReturnToSceneSelect", "command.png"), play("Label here", "label.png"));
+}
+
+}  // namespace
