@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SaveFixture.h"
+#include "TitlePictures.h"
 
 namespace {
 
@@ -137,6 +138,29 @@ Message "" "まだここ"
     return folder_->Read(shot);
   };
   EXPECT_EQ(play("ReturnToSceneSelect", "command.png"), play("Label here", "label.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// On the title screen the quick slot is loaded but never saved.
+TEST_F(SavePlay, OnTheTitleQuickLoadWorksAndQuickSaveDoesNot) {
+  const std::vector<u8> saved = SaveInsideCall();
+  ASSERT_EQ(saved.size(), kSavedSize);
+  ASSERT_EQ(WriteTitleSystemPictures(folder_->Path("image/tvn_sys.pak")), 1);
+  std::string story = kSaveStory;
+  story.insert(story.find('\n') + 1, "System 0\n");
+  ASSERT_EQ(folder_->WriteScripts(story), "");
+
+  ToolResult title = Play(40, "30f key F7");
+  EXPECT_EQ(Field(title, "state:"), "13 Title") << title.out;
+  EXPECT_EQ(folder_->Read("save/tvn_qsave.dat"), saved) << "not saved again";
+
+  ToolResult loaded = Play(120, "30f key F8");
+  EXPECT_EQ(Field(loaded, "state:"), "2 Text") << loaded.out;
+  EXPECT_EQ(Field(loaded, "script:"), "sub.spt") << loaded.out;
+  EXPECT_EQ(Field(loaded, "position:"), std::to_string(kSubMessagePosition)) << loaded.out;
 }
 
 }  // namespace
