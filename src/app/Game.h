@@ -18,7 +18,8 @@
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
-//   GameSave.cpp      save games (none yet: the save screens are not built)
+//   GameSave.cpp      save games, the quick slot, the end of a scene replay
+//                     (the file format is in SaveFile.h)
 //   MainWindowProc.cpp the window procedure: keys, menu commands, close
 #pragma once
 #include <cstddef>

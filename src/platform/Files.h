@@ -21,6 +21,9 @@ std::string GameRoot();
 // otherwise the last component may be missing (a file about to be written) and
 // is converted to UTF-8 as it stands. Returns 0 for a refused or unresolvable path.
 int ResolveGamePath(std::string_view gamePath, std::string* hostPath, bool mustExist = true);
+// 1 when the resolver accepts the path's form (relative, no "..", names that
+// convert), whether or not the file exists.
+int IsAcceptableGamePath(std::string_view gamePath);
 
 // A file open for reading. Reads report the count actually read.
 class ReadFile {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzGame.h"
+#include "FuzzSaveGame.h"
 #include "FuzzSupport.h"
 #include "app/ConfigRecord.h"
 #include "app/Game.h"
@@ -232,6 +233,15 @@ void IcdSeeds() {
   Seed("icd", "sheet_missing", Icd("image\\none.pak", 0, {second}));
 }
 
+void SaveSeeds() {
+  Seed("save", "two_sprites_one_frame", EncodeSaveGame(fuzz::SampleSave(2, true)));
+  Seed("save", "no_background", EncodeSaveGame(fuzz::SampleSave(1, false)));
+  SaveGameData empty = fuzz::SampleSave(0, false);
+  empty.callFrames.clear();
+  empty.thumbnail.assign(kThumbnailBytes, 0x40);
+  Seed("save", "no_sprites_no_frames", EncodeSaveGame(empty));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,5 +257,6 @@ int main(int argc, char** argv) {
   SoundSeeds();
   TextSeeds();
   IcdSeeds();
+  SaveSeeds();
   return 0;
 }

@@ -20,6 +20,11 @@
 
 namespace plat {
 
+// --- the clock (Time.h) ----------------------------------------------------------
+// any. Shared by the backends' LocalTime: the calendar of `seconds` since
+// 1970-01-01 00:00:00 UTC, in the local time zone or in UTC.
+void CalendarFromEpoch(i64 seconds, u16 milliseconds, bool localZone, LocalDateTime* out);
+
 // --- the window (Window.h) -------------------------------------------------------
 // main. May wait a few seconds for a display server that turns the first
 // connection away. Fills a Window (WindowCore.h) and its WindowNative, sets

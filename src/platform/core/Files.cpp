@@ -95,6 +95,9 @@ Resolve SplitGamePath(std::string_view path, std::vector<std::string>* parts) {
   return Resolve::Ok;
 }
 
+// A name that does not decode cannot be matched or created faithfully.
+bool Decodes(const std::string& name) { return name.find("\xEF\xBF\xBD") == std::string::npos; }
+
 Resolve ResolveDetailed(std::string_view gamePath, std::string* hostPath, bool mustExist) {
   std::vector<std::string> parts;
   Resolve split = SplitGamePath(gamePath, &parts);
@@ -102,8 +105,7 @@ Resolve ResolveDetailed(std::string_view gamePath, std::string* hostPath, bool m
   std::string path = GameRoot();
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = Cp932ToUtf8(parts[i]);
-    // A name that does not decode cannot be matched or created faithfully.
-    if (name.find("\xEF\xBF\xBD") != std::string::npos) return Resolve::Refused;
+    if (!Decodes(name)) return Resolve::Refused;
     std::string found;
     if (FindEntry(path, name, &found)) {
       path = JoinHostPath(path, found);
@@ -160,6 +162,15 @@ void SetGameRoot(const std::string& hostDir) {
 std::string GameRoot() {
   std::lock_guard<std::mutex> lock(rootMutex);
   return gameRoot;
+}
+
+int IsAcceptableGamePath(std::string_view gamePath) {
+  std::vector<std::string> parts;
+  if (SplitGamePath(gamePath, &parts) != Resolve::Ok) return 0;
+  for (const std::string& part : parts) {
+    if (!Decodes(Cp932ToUtf8(part))) return 0;
+  }
+  return 1;
 }
 
 int ResolveGamePath(std::string_view gamePath, std::string* hostPath, bool mustExist) {

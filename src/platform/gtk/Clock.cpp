@@ -1,8 +1,10 @@
-// The real clock: milliseconds since the process started.
+// The real clocks: milliseconds since the process started, and the local
+// wall time.
 #include <chrono>
 #include <thread>
 
 #include "platform/Time.h"
+#include "platform/core/Backend.h"
 
 namespace plat {
 namespace {
@@ -15,5 +17,12 @@ u32 TimeMs() {
 }
 
 void SleepMs(u32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void LocalTime(LocalDateTime* out) {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  const i64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+  const i64 seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  CalendarFromEpoch(seconds, static_cast<u16>(ms - seconds * 1000), true, out);
+}
 
 }  // namespace plat
