@@ -12,6 +12,7 @@
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
+//   GameConfig.cpp    the configuration screen: entry, exit, input, draws
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -26,6 +27,7 @@
 #include "app/ConfigRecord.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
+#include "screens/ConfigScreen.h"
 #include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
@@ -253,6 +255,19 @@ class Game {
   int LeavePause();
   int OpenSaveLoad(i32 mode);
   int OpenConfig();
+  // Back to the state the configuration was opened from; the menu's items
+  // come on unless that is the title.
+  int CloseConfig();
+  // The configuration's rows of the state table: its highlight pulse, its
+  // draw, its repaint in full (at the next draw) and its mouse answers.
+  int UpdateConfig();
+  int DrawConfig();
+  int RedrawConfig();
+  void OnInputConfig(u32 message, uintptr_t wParam, intptr_t lParam);
+  // The master volume from its level (when `master`), and the music, effect
+  // and voice volumes from their levels alone (when `channelsFromLevels`).
+  void ApplyConfigVolumes(bool master, bool channelsFromLevels);
+  int ApplyChannelAnswer(ConfigAction answer);
   // The title over the script (0) or on its extras menu (1, back from a
   // gallery); the menu's items go off.
   int OpenTitle(i32 startInExtras);
@@ -269,7 +284,6 @@ class Game {
   int OpenCharaMode();
   int CloseBacklog();
   int ClosePopupMenu();
-  int CloseConfig();
   int CloseSaveLoad();
   int CloseCgMode();
   int CloseSceneMode();
@@ -337,6 +351,7 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  ConfigScreen configScreen;
   TitleScreen titleScreen;
   SelectWindow selectWindow;
   Script script;
