@@ -22,6 +22,9 @@ constexpr double kDegree = 0.01745328888888889;
 constexpr Rect kNameBox{424, 424, 680, 448};
 constexpr Rect kNameStripShown{0, 0, 256, 24};
 constexpr i32 kNameFontHeight = 24;
+// 42 bytes fill at most 504 pixels of one line of 24-pixel cells (12 for a
+// one-byte character), and at least the 256 that the box shows.
+constexpr size_t kNameBytesLaidOut = 42;
 // Page 0's opacity preview, darkened by the level.
 constexpr Rect kOpacityPreview{569, 481, 711, 511};
 
@@ -585,9 +588,11 @@ int ConfigScreen::RenderItems() {
 
 int ConfigScreen::RenderFontName(const char* face) {
   if (!graphics || !HasPixels(fontName) || !face || !HasPixels(pagePicture)) return 0;
-  // The field may lack its terminator.
-  char name[ConfigRecord::kFontFaceSize + 1] = {};
-  std::memcpy(name, face, strnlen(face, ConfigRecord::kFontFaceSize));
+  // The field may lack its terminator. Only the start of the name reaches
+  // the box: a longer name (from an edited file) is laid out only as far as
+  // one line of the strip holds, so that it cannot overflow the strip.
+  char name[kNameBytesLaidOut + 1] = {};
+  std::memcpy(name, face, strnlen(face, kNameBytesLaidOut));
   Surface* strip = SurfaceOf(fontName);
   Surface::Clear(strip);
   if (!Surface::Blit(SurfaceOf(pagePicture), &kNameBox, &kNameStripShown, strip, 255)) return 0;

@@ -97,7 +97,8 @@ class ConfigScreen {
   int LoadPage();
   int RenderPage();
   // The face name written in that face into the strip, over the page's name
-  // box. Reads at most 256 bytes of `face`.
+  // box. Reads at most the first 42 bytes of `face`, which need no
+  // terminator.
   int RenderFontName(const char* face);
   // The item of the current page under (x, y), or -1 (also for a button of
   // the value already set).
