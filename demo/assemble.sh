@@ -22,7 +22,7 @@ slots() {
 "$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "$art"/bg/*.png
 "$tvn" pak create "$out/image/tvn_ch.pak" --kind lzss "$art"/ch/*.png
 "$tvn" pak create "$out/image/tvn_rule.pak" --kind lzss "$art"/rule/*.png
-mapfile -t sys < <(slots "$art/sys" 27)
+mapfile -t sys < <(slots "$art/sys" 28)
 "$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
 
 # Sounds: the eight system sounds that start-up loads, effects, voices, music.

@@ -3,7 +3,8 @@
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
-//                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp)
+//                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp, the
+//                        configuration screen's: ConfigArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "ChoiceArt.h"
 #include "PopupArt.h"
 #include "EndRollArt.h"
+#include "ConfigArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -255,6 +257,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out, ec);
   const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteEndRollPicture(out) &&
-                  demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) && demo::WriteSounds(out);
+                  demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
+                  demo::WriteConfigPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

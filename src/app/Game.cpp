@@ -110,6 +110,7 @@ int Game::Restart() {
   messageWindow.Release();
   backlog.Close();
   popupMenu.Release();
+  configScreen.Release();
   titleScreen.Release();
   endRoll.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
@@ -163,6 +164,7 @@ void Game::Shutdown() {
   selectWindow.Release();
   backlog.Close();
   popupMenu.Release();
+  configScreen.Release();
   titleScreen.Release();
   endRoll.Release();
   messageWindow.Release();

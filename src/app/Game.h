@@ -15,6 +15,7 @@
 //   GamePopup.cpp     the right-click menu: entry, exit, draw and input
 //   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
 //   GameEndRoll.cpp   the end roll: entry, exit, update, draw, the fade's click
+//   GameConfig.cpp    the configuration screen: entry, exit, input, draws
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -31,6 +32,7 @@
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 #include "screens/EndRoll.h"
+#include "screens/ConfigScreen.h"
 #include "screens/TitleScreen.h"
 #include "screens/PopupMenu.h"
 #include "script/Script.h"
@@ -272,6 +274,19 @@ class Game {
   int RedrawPopup();
   int OpenSaveLoad(i32 mode);
   int OpenConfig();
+  // Back to the state the configuration was opened from; the menu's items
+  // come on unless that is the title.
+  int CloseConfig();
+  // The configuration's rows of the state table: its highlight pulse, its
+  // draw, its repaint in full (at the next draw) and its mouse answers.
+  int UpdateConfig();
+  int DrawConfig();
+  int RedrawConfig();
+  void OnInputConfig(u32 message, uintptr_t wParam, intptr_t lParam);
+  // The master volume from its level (when `master`), and the music, effect
+  // and voice volumes from their levels alone (when `channelsFromLevels`).
+  void ApplyConfigVolumes(bool master, bool channelsFromLevels);
+  int ApplyChannelAnswer(ConfigAction answer);
   // The title over the script (0) or on its extras menu (1, back from a
   // gallery); the menu's items go off.
   int OpenTitle(i32 startInExtras);
@@ -290,7 +305,6 @@ class Game {
   int OpenEndRoll();
   int CloseBacklog();
   int ClosePopupMenu();
-  int CloseConfig();
   int CloseSaveLoad();
   int CloseCgMode();
   int CloseSceneMode();
@@ -366,6 +380,7 @@ class Game {
   QuickBar quickBar;
   Backlog backlog;
   PopupMenu popupMenu;
+  ConfigScreen configScreen;
   TitleScreen titleScreen;
   EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is

@@ -322,9 +322,11 @@ void Game::OnInputPause(u32 message, uintptr_t wParam, intptr_t) {
 // --- shared operations
 // -------------------------------------------------------------------
 
-// The configuration screen over a message or a choice; there is no such
-// screen yet, so nothing opens.
-int Game::OpenConfigFromGame() { return 1; }
+// The configuration screen over a message or a choice; elsewhere nothing opens.
+int Game::OpenConfigFromGame() {
+  if (state != GameState::Text && state != GameState::Select) return 1;
+  return OpenConfig();
+}
 
 int Game::SetScreenMode(i32 mode) {
   if (state == GameState::Backlog || mode == config.screenMode) return 1;

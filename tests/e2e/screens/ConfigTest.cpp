@@ -1,0 +1,148 @@
+// The configuration screen played through tvn play: the ways in (F4, menu
+// command 40026, the quick bar's button, the title's item) and back to where
+// it came from, the music slider heard at once, the settings file written
+// when it closes, and a page whose picture is missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigPictures.h"
+#include "GameFolder.h"
+#include "RunTool.h"
+#include "SoundFixtures.h"
+#include "SystemPictures.h"
+#include "app/ConfigRecord.h"
+
+namespace {
+
+constexpr u32 kRate = 44100;
+class ConfigPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.SetDefaults();
+    config_.textSpeed = 0;
+    WritePictures();
+    folder_->Write("bgm.ogg", OggOf(ToneClip(2, kRate, kRate * 5, 330.0)));
+    ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nPlayBgm \"bgm.ogg\"\nMessage \"\" \"設定の前\"\n"
+                                    "Message \"\" \"設定の後\"\n"),
+              "");
+    WriteConfig();
+  }
+  void WritePictures(const std::vector<u32>& missing = {}) {
+    folder_->MakeFolder("image");
+    ASSERT_EQ(WriteConfigSystemPictures(folder_->Path("image/tvn_sys.pak"), missing), 1);
+  }
+  void WriteConfig() { ASSERT_EQ(folder_->WriteConfig(config_), 1); }
+  ToolResult Play(int frames, const std::string& input, const std::string& more = "") {
+    return RunTvn(folder_->Root(), "play --frames " + std::to_string(frames) + " --input '" + input + "' " + more);
+  }
+  ConfigRecord Written() const {
+    ConfigRecord c;
+    const std::vector<u8> bytes = folder_->Read("tvn_cnf.dat");
+    c.FromBytes(bytes.data(), bytes.size());
+    return c;
+  }
+  // The root mean square of the stereo mix between two times.
+  double Loudness(u32 fromMs, u32 toMs) const {
+    const std::vector<u8> wav = folder_->Read("out.wav");
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 44 + size_t(fromMs) * kRate / 1000 * 4;
+         i + 1 < wav.size() && i < 44 + size_t(toMs) * kRate / 1000 * 4; i += 2, ++n) {
+      const double s = double(i16(wav[i] | wav[i + 1] << 8));
+      sum += s * s;
+    }
+    return n ? std::sqrt(sum / double(n)) : -1;
+  }
+
+  ConfigRecord config_;
+  std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
+};
+
+TEST_F(ConfigPlay, EachWayInOpensTheScreenAndARightClickGoesBackToTheMessage) {
+  const char* const ways[] = {"20f key F4", "20f menu 40026", "20f click 590 584"};
+  for (const char* way : ways) {
+    // While the screen is open the menu's items are off.
+    const ToolResult open = Play(30, std::string(way) + "; 25f menu 40026");
+    ASSERT_EQ(open.exitCode, 0) << open.out << open.err;
+    EXPECT_EQ(OutputLine(open, "state:"), "state: 11 Config") << way << "\n" << open.out;
+    EXPECT_NE(open.out.find("greyed"), std::string::npos) << open.out;
+    EXPECT_EQ(open.out.find("box "), std::string::npos) << open.out;
+    const ToolResult back = Play(40, std::string(way) + "; 30f rclick 400 300");
+    EXPECT_EQ(OutputLine(back, "state:"), "state: 2 Text") << way << "\n" << back.out;
+    EXPECT_EQ(OutputLine(back, "position:"), OutputLine(open, "position:")) << "the same message";
+    EXPECT_EQ(back.out.find("box "), std::string::npos) << back.out;
+    // Back at the message the menu's items are on again.
+    const ToolResult again = Play(40, std::string(way) + "; 30f rclick 400 300; 35f menu 40026");
+    EXPECT_EQ(OutputLine(again, "state:"), "state: 11 Config") << way << "\n" << again.out;
+  }
+  // Not during a wait for the script: F4 opens nothing before the message.
+  ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nWait 1 2000\nMessage \"\" \"あと\"\n"), "");
+  const ToolResult waiting = Play(30, "20f key F4");
+  EXPECT_EQ(OutputLine(waiting, "state:"), "state: 4 Wait") << waiting.out;
+}
+
+TEST_F(ConfigPlay, TheMusicSliderChangesTheLevelHeardAtOnceAndClosingWritesTheFile) {
+  // Music at level 12 (0.4); the slider's right end sets 30 (1.0) at frame
+  // 40, well before the screen closes at frame 90.
+  const ToolResult r = Play(110,
+                            "20f key F4; 30f move 480 24; 31f click 480 24; 38f move 328 200; 40f click 328 200; "
+                            "41f up 328 200; 50f move 600 528; 52f click 600 528; 90f rclick 400 300",
+                            "--audio out.wav");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  const double before = Loudness(100, 300), after = Loudness(900, 1400);  // past the clicks' sounds
+  ASSERT_GT(before, 300);
+  EXPECT_NEAR(after / before, 30.0 / 12.0, 0.1) << before << " " << after;
+  // The file has the new level and the character voice set on the way.
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  const ConfigRecord written = Written();
+  EXPECT_EQ(written.bgmLevel, 30);
+  EXPECT_EQ(written.charVoiceLevel[6], (600 - 560) / 8);
+
+  // Without a close the file keeps what it had.
+  WriteConfig();
+  const ToolResult open =
+      Play(60, "20f key F4; 30f move 480 24; 31f click 480 24; 38f move 328 200; 40f click 328 200");
+  ASSERT_EQ(open.exitCode, 0) << open.out << open.err;
+  EXPECT_EQ(Written().bgmLevel, 12);
+}
+
+TEST_F(ConfigPlay, PageZeroSettingsAndTheOpacityReachTheFileWhenTheCloseButtonIsPressed) {
+  const ToolResult r = Play(80,
+                            "20f key F4; 25f move 580 112; 26f click 580 112; 30f move 480 528; 31f down 480 528; "
+                            "32f move 700 300; 33f move 2000 300; 34f up 700 300; 40f move 700 576; 41f click 700 576");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  const ConfigRecord written = Written();
+  EXPECT_EQ(written.textSpeed, 2);
+  EXPECT_EQ(written.windowOpacity, (700 - 472) / 8) << "the move outside the window changed nothing";
+}
+
+TEST_F(ConfigPlay, FromTheTitleTheScreenGoesBackToTheTitleWithTheMenuOff) {
+  ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nSystem 0\nMessage \"\" \"おわり\"\n"), "");
+  std::vector<std::vector<u8>> entries = ConfigSystemPictureEntries();
+  // The title's pictures, small: its items are found by place.
+  for (u32 i : {9u, 15u, 16u, 17u}) entries[i] = FlatLzssEntry(800, 600, 0x00203040u, 255);
+  ASSERT_EQ(folder_->WriteSystemPictureEntries(entries), 1);
+  const ToolResult open = Play(70, "45f move 100 244; 46f click 100 244");
+  EXPECT_EQ(OutputLine(open, "state:"), "state: 11 Config") << open.out;
+  const ToolResult back =
+      Play(80, "45f move 100 244; 46f click 100 244; 60f move 700 576; 61f click 700 576; 70f menu 40026");
+  EXPECT_EQ(OutputLine(back, "state:"), "state: 13 Title") << back.out;
+  EXPECT_EQ(back.out.find("box "), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find("greyed"), std::string::npos) << "the menu stays off over the title\n" << back.out;
+}
+
+TEST_F(ConfigPlay, ASoundPageWithoutItsPictureClosesTheScreenWithTheDrawError) {
+  WritePictures({26});
+  const ToolResult r = Play(60, "20f key F4; 30f move 480 24; 31f click 480 24");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("DRAW:Config error"), std::string::npos) << r.out;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+}
+
+}  // namespace
