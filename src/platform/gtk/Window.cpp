@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Codepage.h"
+#include "platform/Time.h"
 #include "platform/gtk/GtkWindow.h"
 
 namespace plat {
@@ -250,6 +251,29 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   return FALSE;
 }
 
+// The frame's extents and the window manager's last placement may arrive in
+// any order after full screen ends, and on a busy server well after it: for a
+// while after leaving, every change of the window's geometry that leaves the
+// outer window off the centre moves it back.
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  Window* window = static_cast<Window*>(data);
+  WindowNative* n = window->native;
+  if (!window->alive || window->mode != DisplayMode::Windowed || n->recentreUntil == 0) return FALSE;
+  if (static_cast<i32>(TimeMs() - n->recentreUntil) >= 0) {
+    n->recentreUntil = 0;
+    return FALSE;
+  }
+  GdkWindow* gdkWindow = gtk_widget_get_window(n->toplevel);
+  if (!gdkWindow) return FALSE;
+  GdkRectangle outer;
+  gdk_window_get_frame_extents(gdkWindow, &outer);
+  GdkRectangle monitor = MonitorGeometry(window);
+  if (outer.x != monitor.x + monitor.width / 2 - outer.width / 2 ||
+      outer.y != monitor.y + monitor.height / 2 - outer.height / 2)
+    GtkCentreWindow(window);
+  return FALSE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   QueueMessage(static_cast<Window*>(data), WM_CLOSE, 0, 0);
   return TRUE;  // the window procedure decides
@@ -385,6 +409,7 @@ Window* WindowCreate(const WindowSpec& spec) {
   g_signal_connect(n->toplevel, "focus-out-event", G_CALLBACK(OnFocusOut), window);
   g_signal_connect(n->toplevel, "delete-event", G_CALLBACK(OnDelete), window);
   g_signal_connect(n->toplevel, "window-state-event", G_CALLBACK(OnWindowState), window);
+  g_signal_connect(n->toplevel, "configure-event", G_CALLBACK(OnConfigure), window);
   gtk_widget_show_all(n->overlay);
 
   window->alive = true;
@@ -527,6 +552,8 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
     gtk_window_set_resizable(top, FALSE);
     gtk_window_resize(top, 1, 1);
     GtkCentreWindow(window);
+    n->recentreUntil = TimeMs() + 5000;
+    if (n->recentreUntil == 0) n->recentreUntil = 1;
   }
   gtk_widget_queue_draw(n->area);
   window->paintPending = true;
