@@ -17,6 +17,7 @@ struct WindowNative {
   double wheel = 0;                    // wheel movement not yet reported
   bool held[256] = {};                 // keys down, for auto-repeat
   bool centredWithBar = false;         // centred again once the first bar came
+  GtkWidget* dialog = nullptr;         // the modal dialog over the drawing area, while one is open
 };
 
 // Puts the bar above the drawing area (window) or over its top (full screen).
