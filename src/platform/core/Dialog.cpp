@@ -2,6 +2,7 @@
 // the copy of the window's picture and the list's exact find.
 #include <algorithm>
 
+#include "platform/Codepage.h"
 #include "platform/core/DialogCore.h"
 #include "platform/core/WindowCore.h"
 
@@ -13,11 +14,16 @@ bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p
 
 u8 FoldAscii(u8 c) { return c >= 'a' && c <= 'z' ? u8(c - 'a' + 'A') : c; }
 
+// Letters fold; the second byte of a double-byte character never does.
 bool SameText(const std::string& item, const char* text) {
   size_t n = std::min(item.size(), kDialogListTextMax);
   size_t i = 0;
+  bool trail = false;
   for (; i < n && text[i]; ++i) {
-    if (FoldAscii(u8(item[i])) != FoldAscii(u8(text[i]))) return false;
+    u8 a = u8(item[i]);
+    u8 b = u8(text[i]);
+    if (trail ? a != b : FoldAscii(a) != FoldAscii(b)) return false;
+    trail = !trail && IsCp932Lead(a);
   }
   return i == n && (!text[i] || i == kDialogListTextMax);
 }

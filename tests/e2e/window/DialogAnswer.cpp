@@ -21,5 +21,5 @@ int WaitForPixel(const XSession& session, unsigned long window, int bar, int x, 
 
 void ClickDialogButton(const XSession& session, unsigned long window, int bar, bool yes) {
   session.Run("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(yes ? 332 : 468) + " " +
-              std::to_string(bar + 324) + " click 1");
+              std::to_string(bar + 332) + " click 1");
 }

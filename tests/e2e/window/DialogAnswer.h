@@ -1,6 +1,6 @@
 // Answering the game's own dialogs in the real window: they cover the drawing
-// area with a darkened copy of what it showed, Yes at (280, 308) and No at
-// (416, 308) of the 800x600 frame, 104x32 each.
+// area with a darkened copy of what it showed, Yes at (280, 316) and No at
+// (416, 316) of the 800x600 frame, 104x32 each.
 #pragma once
 #include <string>
 
