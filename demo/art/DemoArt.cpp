@@ -3,7 +3,7 @@
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
-//                        screen's pictures: TitleArt.cpp)
+//                        screen's pictures: TitleArt.cpp; the dialogs': DialogArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "DialogArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -252,7 +253,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok =
-      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
+  const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteDialogPictures(out) &&
+                  demo::WriteChoicePictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
