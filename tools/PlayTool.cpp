@@ -36,18 +36,25 @@ constexpr int kExitError = 3;
 void Usage() {
   std::fprintf(stderr,
                "usage: tvn play [--dir DIR] [--frames N] [--input EVENTS|FILE] [--shot FRAME:FILE.png]...\n"
-               "                [--answer yes|no|cancel[,...]] [--screen WxH] [--audio FILE.wav]\n"
+               "                [--answer yes|no|cancel|font:NAME[,...]] [--screen WxH] [--audio FILE.wav]\n"
                "  --dir     the game folder (default: the working directory)\n"
                "  --frames  stop after N frames (default 600; 16 ms of virtual time each)\n"
                "  --input   timed events, inline ('500 click 400 300; 30f key Return') or a file\n"
                "            of them one a line; see docs/play.md\n"
                "  --shot    write the frame as the player sees it after frame FRAME (0: after\n"
                "            start-up) as a PNG file\n"
-               "  --answer  answers to message boxes, one a box; the last one answers every later\n"
-               "            box (default yes)\n"
+               "  --answer  answers to message boxes and dialogs, one each in the order they open;\n"
+               "            the last one answers every later one (default yes)\n"
                "  --screen  the virtual screen (default 1920x1080)\n"
                "  --audio   write what the player would have heard (44,100 Hz stereo) as a WAV file\n");
 }
+
+// One answer of --answer: a box answer, or a face to choose (kFontAnswer).
+constexpr int kFontAnswer = -1;
+struct Answer {
+  int box = plat::kBoxYes;
+  std::string face;  // UTF-8
+};
 
 struct Shot {
   u64 frame = 0;
@@ -59,7 +66,7 @@ struct PlayOptions {
   u64 frames = 600;
   std::string events;
   std::vector<Shot> shots;
-  std::vector<int> answers;
+  std::vector<Answer> answers;
   i32 screenWidth = 0, screenHeight = 0;
   std::string audio;  // sound:
 };
@@ -76,15 +83,16 @@ bool ParseCount(const char* text, u64 limit, u64* out) {
   return true;
 }
 
-bool ParseAnswers(const std::string& list, std::vector<int>* out) {
+bool ParseAnswers(const std::string& list, std::vector<Answer>* out) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     const std::string word = list.substr(start, end - start);
-    if (word == "yes" || word == "ok") out->push_back(plat::kBoxYes);
-    else if (word == "no") out->push_back(plat::kBoxNo);
-    else if (word == "cancel") out->push_back(plat::kBoxCancel);
+    if (word == "yes" || word == "ok") out->push_back({plat::kBoxYes, {}});
+    else if (word == "no") out->push_back({plat::kBoxNo, {}});
+    else if (word == "cancel") out->push_back({plat::kBoxCancel, {}});
+    else if (word.rfind("font:", 0) == 0) out->push_back({kFontAnswer, word.substr(5)});
     else return false;
     start = end + 1;
   }
@@ -144,7 +152,7 @@ int ParseOptions(int argc, char** argv, PlayOptions* o) {
       o->shots.push_back(shot);
     } else if (arg == "--answer") {
       if (!ParseAnswers(value, &o->answers)) {
-        std::fprintf(stderr, "tvn play: bad answer '%s' (yes, no or cancel, comma separated)\n", value);
+        std::fprintf(stderr, "tvn play: bad answer '%s' (yes, no, cancel or font:NAME, comma separated)\n", value);
         return kExitUsage;
       }
     } else if (arg == "--screen") {
@@ -193,6 +201,15 @@ void PrintBox(const hl::MessageBoxRecord& box) {
     size_t stop = end > start && t[end - 1] == '\r' ? end - 1 : end;
     std::printf("  | %s\n", t.substr(start, stop - start).c_str());
     start = end + 1;
+  }
+  std::fflush(stdout);
+}
+
+void PrintDialog(const hl::DialogRecord& dialog) {
+  std::printf("dialog \"%s\" -> %s\n", dialog.name.c_str(), dialog.shown ? dialog.answer.c_str() : "not shown");
+  if (dialog.shown && dialog.hasList) {
+    const bool chosen = dialog.selected >= 0 && size_t(dialog.selected) < dialog.items.size();
+    std::printf("  | chosen: %s\n", chosen ? dialog.items[size_t(dialog.selected)].c_str() : "(none)");
   }
   std::fflush(stdout);
 }
@@ -271,10 +288,15 @@ int TvnPlay(int argc, char** argv) {
 
   if (o.screenWidth) hl::SetScreenSize(o.screenWidth, o.screenHeight);
   if (!o.answers.empty()) {
-    for (int answer : o.answers) hl::QueueAnswer(answer);
-    hl::SetDefaultAnswer(o.answers.back());
+    for (const Answer& answer : o.answers) {
+      if (answer.box == kFontAnswer) hl::QueueFontAnswer(answer.face);
+      else hl::QueueAnswer(answer.box);
+    }
+    if (o.answers.back().box == kFontAnswer) hl::SetDefaultFontAnswer(o.answers.back().face);
+    else hl::SetDefaultAnswer(o.answers.back().box);
   }
   hl::SetMessageBoxListener(PrintBox);
+  hl::SetDialogListener(PrintDialog);
   hl::CatchQuitSignals();
   if (!o.audio.empty()) hl::CaptureAudioToFile(o.audio);  // sound:
 
@@ -330,6 +352,7 @@ int TvnPlay(int argc, char** argv) {
               static_cast<unsigned>(plat::TimeMs()));
   std::fflush(stdout);
   hl::SetMessageBoxListener(nullptr);
+  hl::SetDialogListener(nullptr);
   if (!o.audio.empty() && (!audioWritten || !std::filesystem::exists(o.audio, ec))) {  // sound:
     std::fprintf(stderr, "tvn play: cannot write %s\n", o.audio.c_str());
     return kExitError;

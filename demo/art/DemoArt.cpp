@@ -4,7 +4,7 @@
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
 //                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp, the
-//                        configuration screen's: ConfigArt.cpp)
+//                        configuration screen's: ConfigArt.cpp, the dialogs': DialogArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "PopupArt.h"
 #include "EndRollArt.h"
 #include "ConfigArt.h"
+#include "DialogArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -258,6 +259,6 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteEndRollPicture(out) &&
                   demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
-                  demo::WriteConfigPictures(out) && demo::WriteSounds(out);
+                  demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

@@ -77,6 +77,23 @@ struct FontFaceInfo {
 };
 std::vector<FontFaceInfo> FontEnumerateJapanese();
 
+// What the font dialog lists: the installed scalable faces with Japanese
+// coverage and fixed or dual spacing, one entry per family (its Japanese name
+// when it has one), in the order fontconfig lists them, code page 932.
+// Names that do not convert, names of 32 bytes or more and names starting
+// with "@" (vertical-writing faces) are left out.
+std::vector<std::string> FontListFixedJapanese();
+
+// One family as fontconfig lists it, for the filter above (and its tests).
+struct FontFaceCandidate {
+  std::string family;        // the primary family name, UTF-8
+  std::string japaneseName;  // the family's Japanese name, UTF-8; empty when it has none
+  bool scalable = false;
+  bool japanese = false;    // covers Japanese
+  bool fixedPitch = false;  // spacing mono or dual
+};
+std::vector<std::string> FilterFixedJapaneseFaces(const std::vector<FontFaceCandidate>& candidates);
+
 // True when a face with Japanese coverage is installed.
 bool FontHasJapaneseFace();
 

@@ -249,6 +249,6 @@ inline constexpr int kBoxNo = 7;
 int MessageBox(Window* owner, const char* text, const char* caption,
                MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
-// (Dialogs built on templates and the save-file dialog come here later.)
+// The game's own modal dialogs are in Dialog.h.
 
 }  // namespace plat

@@ -38,6 +38,10 @@ struct FontDialogParams {
   Graphics* graphics = nullptr;
 };
 
-// 40066, 40067, or -1 when the dialog cannot be shown.
+// The question's panel on the confirmation sheet: column k mod 2, row k div 2
+// of 288x128 cells below the 32-pixel button row.
+Rect ConfirmPanelCell(ConfirmKind kind);
+
+// 40066, 40067, or -1 when the dialog cannot be shown (then it ends at once).
 intptr_t RunConfirmDialog(const ConfirmParams& params);
 intptr_t RunFontDialog(const FontDialogParams& params);

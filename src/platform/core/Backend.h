@@ -13,6 +13,7 @@
 // the display server's answer (real window) or a short internal lock.
 #pragma once
 #include "platform/Audio.h"
+#include "platform/Dialog.h"
 #include "platform/Display.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -40,6 +41,10 @@ Point ClientToScreen(Window* window, Point client);  // main
 // answer at once from a script (headless). The frame loop does not run.
 u32 TrackPopupMenu(Window* window, Menu* popup, Point client);
 int MessageBox(Window* owner, const char* text, const char* caption, MessageBoxButtons buttons);
+// main. Modal like the above (Dialog.h): the real window runs the dialog in
+// its drawing area with DialogModel (DialogCore.h) until a button ends it;
+// headless answers at once from the same script as the message boxes.
+int RunDialog(Window* owner, const DialogSpec& spec, DialogResult* result);
 
 // --- the display (Display.h) -------------------------------------------------------
 // main. The monitor's size as the game sees it (800x600 in Fixed800x600).

@@ -282,6 +282,11 @@ std::vector<FontFaceInfo> FontEnumerateJapanese() {
   return fontmatch::EnumerateJapanese();
 }
 
+std::vector<std::string> FontListFixedJapanese() {
+  std::lock_guard<std::mutex> guard(System().lock);
+  return FilterFixedJapaneseFaces(fontmatch::ListFaceCandidates());
+}
+
 bool FontHasJapaneseFace() {
   std::lock_guard<std::mutex> guard(System().lock);
   return fontmatch::HasJapaneseFace();

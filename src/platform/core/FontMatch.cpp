@@ -196,6 +196,35 @@ FaceFile ResolveUncached(const std::string& nameUtf8) {
   return ResolveKind(Kind::GothicMono);
 }
 
+// The family's name in Japanese, or empty.
+std::string JapaneseFamilyName(FcPattern* font) {
+  std::string name;
+  FcChar8* family = nullptr;
+  FcChar8* lang = nullptr;
+  for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch; ++k)
+    if (FcPatternGetString(font, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
+        std::string(reinterpret_cast<const char*>(lang)) == "ja")
+      name = reinterpret_cast<const char*>(family);
+  return name;
+}
+
+// fontconfig's list of the scalable faces with Japanese coverage, with the
+// properties asked for; null when it cannot be had. Destroy with
+// FcFontSetDestroy.
+FcFontSet* ListJapanese() {
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_OUTLINE, FC_LANG, nullptr);
+  FcFontSet* set = nullptr;
+  if (pattern && objects) {
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    set = FcFontList(nullptr, pattern, objects);
+  }
+  if (pattern) FcPatternDestroy(pattern);
+  if (objects) FcObjectSetDestroy(objects);
+  return set;
+}
+
 bool EnsureInit() {
   static bool ok = FcInit() == FcTrue;
   return ok;
@@ -234,16 +263,7 @@ FaceFile Resolve(const std::string& nameUtf8) {
 std::vector<FontFaceInfo> EnumerateJapanese() {
   std::vector<FontFaceInfo> faces;
   if (!EnsureInit()) return faces;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_OUTLINE, nullptr);
-  if (!pattern || !objects) {
-    if (pattern) FcPatternDestroy(pattern);
-    if (objects) FcObjectSetDestroy(objects);
-    return faces;
-  }
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = ListJapanese();
   std::set<std::string> seen;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* font = set->fonts[i];
@@ -251,13 +271,8 @@ std::vector<FontFaceInfo> EnumerateJapanese() {
     if (FcPatternGetString(font, FC_FAMILY, 0, &primary) != FcResultMatch || !primary) continue;
     if (!seen.insert(reinterpret_cast<const char*>(primary)).second) continue;
     // Show the Japanese name of the family when it has one.
-    std::string name = reinterpret_cast<const char*>(primary);
-    FcChar8* family = nullptr;
-    FcChar8* lang = nullptr;
-    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch; ++k)
-      if (FcPatternGetString(font, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
-          std::string(reinterpret_cast<const char*>(lang)) == "ja")
-        name = reinterpret_cast<const char*>(family);
+    std::string name = JapaneseFamilyName(font);
+    if (name.empty()) name = reinterpret_cast<const char*>(primary);
     std::string cp932 = Utf8ToCp932(name);
     if (Cp932ToUtf8(cp932) != name || cp932.empty() || cp932[0] == '@') {
       cp932 = Utf8ToCp932(reinterpret_cast<const char*>(primary));
@@ -269,14 +284,36 @@ std::vector<FontFaceInfo> EnumerateJapanese() {
     faces.push_back({cp932, spacing >= FC_DUAL});
   }
   if (set) FcFontSetDestroy(set);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
   std::sort(faces.begin(), faces.end(),
             [](const FontFaceInfo& a, const FontFaceInfo& b) { return a.name < b.name; });
   faces.erase(std::unique(faces.begin(), faces.end(),
                           [](const FontFaceInfo& a, const FontFaceInfo& b) { return a.name == b.name; }),
               faces.end());
   return faces;
+}
+
+std::vector<FontFaceCandidate> ListFaceCandidates() {
+  std::vector<FontFaceCandidate> candidates;
+  if (!EnsureInit()) return candidates;
+  FcFontSet* set = ListJapanese();
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcPattern* font = set->fonts[i];
+    FcChar8* primary = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &primary) != FcResultMatch || !primary) continue;
+    FontFaceCandidate c;
+    c.family = reinterpret_cast<const char*>(primary);
+    c.japaneseName = JapaneseFamilyName(font);
+    c.scalable = IsScalable(font);
+    FcLangSet* langs = nullptr;
+    c.japanese = FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                 FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+    c.fixedPitch = spacing >= FC_DUAL;  // dual, mono or char cell
+    candidates.push_back(std::move(c));
+  }
+  if (set) FcFontSetDestroy(set);
+  return candidates;
 }
 
 bool HasJapaneseFace() {
@@ -286,3 +323,22 @@ bool HasJapaneseFace() {
 }
 
 }  // namespace plat::fontmatch
+
+namespace plat {
+
+std::vector<std::string> FilterFixedJapaneseFaces(const std::vector<FontFaceCandidate>& candidates) {
+  constexpr size_t kFaceNameLimit = 32;  // the face-name field holds 31 bytes and a NUL
+  std::vector<std::string> names;
+  std::set<std::string> families;
+  for (const FontFaceCandidate& c : candidates) {
+    if (!c.scalable || !c.japanese || !c.fixedPitch || c.family.empty()) continue;
+    const std::string& name = c.japaneseName.empty() ? c.family : c.japaneseName;
+    std::string cp932 = Utf8ToCp932(name);
+    if (Cp932ToUtf8(cp932) != name || cp932.size() >= kFaceNameLimit || cp932[0] == '@') continue;
+    if (!families.insert(c.family).second) continue;
+    names.push_back(std::move(cp932));
+  }
+  return names;
+}
+
+}  // namespace plat

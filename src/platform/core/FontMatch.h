@@ -27,5 +27,8 @@ std::string NormalizeName(const std::string& nameUtf8);
 // Not thread-safe either.
 std::vector<FontFaceInfo> EnumerateJapanese();
 bool HasJapaneseFace();
+// Every scalable family with Japanese coverage as fontconfig lists it (one
+// entry per family and spacing), unfiltered and unsorted.
+std::vector<FontFaceCandidate> ListFaceCandidates();
 
 }  // namespace plat::fontmatch

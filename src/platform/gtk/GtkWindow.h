@@ -18,6 +18,7 @@ struct WindowNative {
   bool held[256] = {};                 // keys down, for auto-repeat
   bool centredWithBar = false;         // centred again once the first bar came
   u32 recentreUntil = 0;               // after leaving full screen: keep centring until then (ms)
+  GtkWidget* dialog = nullptr;         // the modal dialog over the drawing area, while one is open
 };
 
 // Puts the bar above the drawing area (window) or over its top (full screen).

@@ -220,6 +220,7 @@ u32 VirtualKey(guint keyval) {
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   Window* window = static_cast<Window*>(data);
+  if (window->native->dialog) return FALSE;  // the dialog takes the keys
   u32 vk = VirtualKey(event->keyval);
   if (vk == 0) return FALSE;
   bool down = event->type == GDK_KEY_PRESS;
@@ -275,7 +276,8 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  QueueMessage(static_cast<Window*>(data), WM_CLOSE, 0, 0);
+  Window* window = static_cast<Window*>(data);
+  if (!window->native->dialog) QueueMessage(window, WM_CLOSE, 0, 0);  // closing does nothing under a dialog
   return TRUE;  // the window procedure decides
 }
 

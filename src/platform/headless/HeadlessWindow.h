@@ -86,4 +86,38 @@ const std::vector<MessageBoxRecord>& MessageBoxes();
 // Called for every box as it is shown (tvn play prints them).
 void SetMessageBoxListener(std::function<void(const MessageBoxRecord&)> listener);
 
+// --- dialogs (Dialog.h) --------------------------------------------------------------------
+// Dialogs take their answers from the same list as message boxes, in the order
+// they open. A dialog without a list (a question): yes (or OK) ends it with its
+// other button than the cancel one, no with the cancel button, cancel makes it
+// one that could not be shown (RunDialog returns 0). A dialog with a list:
+// a font answer chooses the entry of that name (UTF-8, found as the dialog's
+// exact find does; none selected when the list has no such entry) and ends it
+// with the other button, yes keeps the selection it opened with, no and cancel
+// end it with the cancel button. A font answer counts as yes for a message box
+// or a question.
+void QueueFontAnswer(const std::string& faceUtf8);
+void SetDefaultFontAnswer(const std::string& faceUtf8);
+
+struct DialogRecord {
+  std::string name;  // what the dialog asks (DialogSpec.name)
+  i32 width = 0;     // the dialog's picture
+  i32 height = 0;
+  std::vector<u32> buttonIds;
+  std::vector<Rect> buttonRects;
+  bool hasList = false;
+  Rect listRect;
+  std::vector<std::string> items;  // UTF-8
+  i32 selectedAtOpen = -1;
+  bool shown = false;  // false: it could not be shown, or was answered cancel as if so
+  u32 id = 0;          // the button that ended it
+  i32 selected = -1;   // the list's selection then
+  std::string answer;  // as tvn play prints it: yes, no, cancel, ok, or font "NAME"
+};
+const std::vector<DialogRecord>& Dialogs();
+// The picture of the last dialog shown, with its buttons as it opened.
+const Bitmap& LastDialogPicture();
+// Called for every dialog as it is answered (tvn play prints them).
+void SetDialogListener(std::function<void(const DialogRecord&)> listener);
+
 }  // namespace plat::headless

@@ -7,6 +7,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/core/Backend.h"
+#include "platform/headless/HeadlessAnswers.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace plat {
@@ -24,8 +25,8 @@ struct HeadlessState {
   std::vector<headless::PopupRecord> popups;
   std::deque<u32> popupAnswers;
   std::vector<headless::MessageBoxRecord> boxes;
-  std::deque<int> answers;
-  int defaultAnswer = kBoxYes;
+  std::deque<headless::ScriptedAnswer> answers;
+  headless::ScriptedAnswer defaultAnswer;
   std::function<void(const headless::MessageBoxRecord&)> listener;
   Bitmap emptyClient;
   bool held[256] = {};  // keys down, for auto-repeat
@@ -143,11 +144,7 @@ u32 TrackPopupMenu(Window* window, Menu* popup, Point client) {
 
 int MessageBox(Window*, const char* text, const char* caption, MessageBoxButtons buttons) {
   HeadlessState& s = State();
-  int answer = s.defaultAnswer;
-  if (!s.answers.empty()) {
-    answer = s.answers.front();
-    s.answers.pop_front();
-  }
+  int answer = headless::TakeScriptedAnswer().box;
   headless::MessageBoxRecord record;
   record.text = Cp932ToUtf8(text ? text : "");
   record.caption = Cp932ToUtf8(caption ? caption : "");
@@ -228,6 +225,7 @@ void ResetWindow() {
   s = HeadlessState{};
   s.screenWidth = w;
   s.screenHeight = h;
+  ResetDialogs();
 }
 
 void CatchQuitSignals() { InstallQuitSignals(); }
@@ -296,9 +294,21 @@ void QueuePopupAnswer(u32 id) { State().popupAnswers.push_back(id); }
 
 const std::vector<PopupRecord>& Popups() { return State().popups; }
 
-void SetDefaultAnswer(int answer) { State().defaultAnswer = answer; }
+void SetDefaultAnswer(int answer) { State().defaultAnswer = ScriptedAnswer{answer, false, {}}; }
 
-void QueueAnswer(int answer) { State().answers.push_back(answer); }
+void QueueAnswer(int answer) { State().answers.push_back(ScriptedAnswer{answer, false, {}}); }
+
+void SetDefaultFontAnswer(const std::string& faceUtf8) { State().defaultAnswer = ScriptedAnswer{kBoxYes, true, faceUtf8}; }
+
+void QueueFontAnswer(const std::string& faceUtf8) { State().answers.push_back(ScriptedAnswer{kBoxYes, true, faceUtf8}); }
+
+ScriptedAnswer TakeScriptedAnswer() {
+  HeadlessState& s = State();
+  if (s.answers.empty()) return s.defaultAnswer;
+  ScriptedAnswer answer = s.answers.front();
+  s.answers.pop_front();
+  return answer;
+}
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
 

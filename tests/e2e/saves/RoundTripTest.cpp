@@ -91,21 +91,24 @@ TEST_F(SavePlay, QuickSlotRules) {
   EXPECT_EQ(Field(none, "state:"), "2 Text") << none.out;
   EXPECT_EQ(Field(none, "position:"), "0") << none.out;
 
-  // With the questions on and no dialog that can ask them, the answer is no:
-  // nothing is saved or loaded.
+  // With the questions on, only a yes saves or loads; No and a question that
+  // cannot be shown (cancel) leave everything as it was.
   config_.confirmQuickSave = 1;
   config_.confirmQuickLoad = 1;
   WriteConfig();
-  Play(30, "5f key Return; 20f key F7");
-  EXPECT_FALSE(folder_->Exists("save/tvn_qsave.dat"));
-  config_.confirmQuickSave = 0;
-  WriteConfig();
-  SaveInsideCall();
-  config_.confirmQuickLoad = 1;
-  WriteConfig();
-  ToolResult asked = Play(30, "5f key F8", "--shot 25:asked.png");
-  EXPECT_EQ(Field(asked, "position:"), "0") << asked.out;
-  EXPECT_EQ(folder_->Read("asked.png"), folder_->Read("none.png"));
+  for (const char* answer : {"no", "cancel"}) {
+    ToolResult declined = Play(30, "5f key Return; 20f key F7", std::string("--answer ") + answer);
+    const std::string printed = std::string("dialog \"QuickSave\" -> ") + (answer[0] == 'n' ? "no" : "not shown");
+    EXPECT_NE(declined.out.find(printed), std::string::npos) << declined.out;
+    EXPECT_FALSE(folder_->Exists("save/tvn_qsave.dat")) << answer;
+  }
+  Play(30, "5f key Return; 20f key F7", "--answer yes");
+  EXPECT_TRUE(folder_->Exists("save/tvn_qsave.dat"));
+  for (const char* answer : {"no", "cancel"}) {
+    ToolResult asked = Play(30, "5f key F8", std::string("--answer ") + answer + " --shot 25:asked.png");
+    EXPECT_EQ(Field(asked, "position:"), "0") << answer << "\n" << asked.out;
+    EXPECT_EQ(folder_->Read("asked.png"), folder_->Read("none.png")) << answer;
+  }
 }
 
 TEST_F(SavePlay, WithoutTheSaveFolderNothingIsSavedAndNoFolderIsMade) {

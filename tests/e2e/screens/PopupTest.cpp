@@ -102,9 +102,9 @@ TEST_F(Popup, EachButtonClosesTheMenuAndThenActsAsItsMenuCommand) {
       {kQuickSave, "no quick save", "2 Text", "none", "[0]=1"},
       {kQuickLoad, "no quick load", "2 Text", "none", "[0]=1"},
       {kConfig, "no configuration screen", "2 Text", "none", "[0]=1"},
-      // The return to the title asks first; without the question it cannot
-      // be answered yes, so nothing happens.
-      {kTitle, "the title asks", "2 Text", "none", "[0]=1"},
+      // The return to the title asks first; answered yes (tvn play's
+      // default answer) it starts the game again.
+      {kTitle, "the title asks and restarts", "2 Text", "none", "[0]=2"},
   };
   for (const Case& c : cases) {
     ToolResult r = Play(200, std::string("10f rclick 400 300; 20f click ") + c.button);

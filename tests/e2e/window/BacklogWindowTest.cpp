@@ -3,6 +3,8 @@
 // above the thumb pages back, and the bar goes with the screen.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -136,7 +138,8 @@ TEST_F(BacklogWindow, TheScrollBarShowsAtTheRightEdgeAndAClickOnItPages) {
   EXPECT_FALSE(closed.empty()) << "the bar stayed after the backlog closed";
   if (!closed.empty()) EXPECT_EQ(Page(closed), page) << "the story's page is shown again";
 
-  ASSERT_EQ(x_.RequestClose(window_), 1);
+  // The quit signal ends it through the normal shutdown (the close box would ask first).
+  game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(60000), 0) << Log();
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "DialogAnswer.h"
 #include "GameFolder.h"
 #include "PictureFixtures.h"
 #include "SystemPictures.h"
@@ -163,10 +164,57 @@ TEST_F(RealWindow, OpensWithMenuBarTakesAClickAndClosesThroughTheExitQuestion) {
   const FileVersion configBefore = Version(folder_.Path("tvn_cnf.dat"));
   const FileVersion marksBefore = Version(folder_.Path("tvn_red.dat"));
   ASSERT_EQ(x_.RequestClose(window), 1);
+  ASSERT_EQ(WaitForPixel(x_, window, bar, 2, 2, Darkened(kBackground), 30000), 1) << "the exit question did not open";
+  ClickDialogButton(x_, window, bar, true);
   EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   EXPECT_FALSE(Version(folder_.Path("tvn_cnf.dat")) == configBefore)
       << "the configuration was written after the question";
   EXPECT_FALSE(Version(folder_.Path("tvn_red.dat")) == marksBefore) << "the read marks were written at shutdown";
+  EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
+}
+
+TEST_F(RealWindow, TheExitQuestionKeepsTheGameOnNoAndEndsItOnYes) {
+  ChildProcess game;
+  const unsigned long window = StartGame(&game, "game.log");
+  ASSERT_NE(window, 0u);
+  int width = 0, height = 0;
+  ASSERT_EQ(x_.WindowSize(window, &width, &height), 1);
+  const int bar = height - 600;
+  const std::string id = std::to_string(window);
+  auto key = [&](const char* name) {
+    x_.Run("xdotool windowfocus --sync " + id);
+    x_.Run(std::string("xdotool key --clearmodifiers ") + name);
+  };
+  auto open = [&] { return WaitForPixel(x_, window, bar, 2, 2, Darkened(kBackground), 30000); };
+  auto closed = [&] { return WaitForPixel(x_, window, bar, 2, 2, kBackground, 30000); };
+
+  // The close box asks; No (clicked) keeps the game and its picture.
+  ASSERT_EQ(x_.RequestClose(window), 1);
+  ASSERT_EQ(open(), 1) << "the close box did not ask";
+  ClickDialogButton(x_, window, bar, false);
+  ASSERT_EQ(closed(), 1) << "No did not end the question";
+  EXPECT_TRUE(game.Running());
+
+  // Asked again: Escape, Alt+F4 and the close box leave it open; Enter answers
+  // with the focused button, which is No at opening.
+  ASSERT_EQ(x_.RequestClose(window), 1);
+  ASSERT_EQ(open(), 1);
+  key("Escape");
+  key("alt+F4");
+  ASSERT_EQ(x_.RequestClose(window), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(FramePixel(x_, window, bar, 2, 2), Darkened(kBackground)) << "the question went away";
+  EXPECT_TRUE(game.Running());
+  key("Return");
+  ASSERT_EQ(closed(), 1) << "Enter did not answer";
+  EXPECT_TRUE(game.Running());
+
+  // Tab takes the focus to Yes; Enter then ends the game.
+  ASSERT_EQ(x_.RequestClose(window), 1);
+  ASSERT_EQ(open(), 1);
+  key("Tab");
+  key("Return");
+  EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
 }
 
@@ -186,6 +234,11 @@ TEST_F(RealWindow, EscapeAndTheQuitSignalsEndInTheNormalShutdown) {
     if (c.key) {
       x_.Run("xdotool windowfocus --sync " + std::to_string(window));
       x_.Run(std::string("xdotool key --clearmodifiers ") + c.key);
+      // Both ask first.
+      int width = 0, height = 0;
+      ASSERT_EQ(x_.WindowSize(window, &width, &height), 1);
+      ASSERT_EQ(WaitForPixel(x_, window, height - 600, 2, 2, Darkened(kBackground), 30000), 1) << "no exit question";
+      ClickDialogButton(x_, window, height - 600, true);
     } else {
       game.Signal(c.signal);
     }

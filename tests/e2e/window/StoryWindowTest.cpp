@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "DialogAnswer.h"
 #include "GameFolder.h"
 #include "PictureFixtures.h"
 #include "SystemPictures.h"
@@ -90,6 +91,7 @@ TEST_F(StoryWindow, AClickAdvancesTheMessageAndTheMenuEndsTheGame) {
 
   EXPECT_EQ(Rows(window, bar, 0, kMessageTop), sceneBefore) << "the scene above stays";
 
+  const u32 corner = FramePixel(x_, window, bar, 2, 590);
   // "システム" is the bar's first item; "ゲーム終了" the last of its menu.
   x_.Run("xdotool mousemove --window " + std::to_string(window) + " 30 " + std::to_string(bar / 2) + " click 1");
   bool open = false;
@@ -102,6 +104,9 @@ TEST_F(StoryWindow, AClickAdvancesTheMessageAndTheMenuEndsTheGame) {
   x_.Run("xdotool key Up");
   Pause(200);
   x_.Run("xdotool key Return");
+  // The exit question over the frame: Yes ends the game.
+  ASSERT_EQ(WaitForPixel(x_, window, bar, 2, 590, Darkened(corner), 30000), 1) << "no exit question";
+  ClickDialogButton(x_, window, bar, true);
   EXPECT_EQ(game.Wait(15000), 0) << Log();
   EXPECT_TRUE(x_.VisibleWindows("Tovarine").empty());
 }

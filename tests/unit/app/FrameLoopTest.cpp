@@ -148,24 +148,37 @@ TEST_F(WindowProc, FunctionKeysSendTheirCommands) {
   EXPECT_EQ(hl::MessageBoxes()[0].caption, "Tovarine");
 }
 
-TEST_F(WindowProc, ReturnToTitleAsksFirstAndRefusesWithoutAnAnswer) {
+TEST_F(WindowProc, ReturnToTitleAsksFirstAndGoesOnlyOnYes) {
   Game& game = Start("script \"init.spt\"\nCalc L[2] = 5\nWait 0 0\n");
   game.Update();
   ASSERT_EQ(game.state, GameState::ClickWait);
   ASSERT_EQ(game.localFlags[2], 5);
-  // The question cannot be asked here: returning to the title is refused,
-  // and the configuration is written after the question all the same.
-  std::filesystem::remove(Path("tvn_cnf.dat"));
-  Command(kCmdReturnToTitle);
-  EXPECT_EQ(game.state, GameState::ClickWait);
-  EXPECT_EQ(game.localFlags[2], 5);
-  EXPECT_TRUE(Exists("tvn_cnf.dat"));
-  // Without the question the game restarts at the top of init.spt.
-  game.config.confirmTitle = 0;
+  // A question that cannot be shown refuses as No does; the configuration is
+  // written after the question whatever came of it.
+  for (int answer : {plat::kBoxCancel, plat::kBoxNo}) {
+    std::filesystem::remove(Path("tvn_cnf.dat"));
+    hl::QueueAnswer(answer);
+    Command(kCmdReturnToTitle);
+    EXPECT_EQ(game.state, GameState::ClickWait) << answer;
+    EXPECT_EQ(game.localFlags[2], 5) << answer;
+    EXPECT_TRUE(Exists("tvn_cnf.dat")) << answer;
+  }
+  ASSERT_EQ(hl::Dialogs().size(), 2u);
+  EXPECT_EQ(hl::Dialogs()[0].name, "ReturnToTitle");
+  EXPECT_FALSE(hl::Dialogs()[0].shown);
+  EXPECT_EQ(hl::Dialogs()[1].id, 40067u);
+  // Yes restarts at the top of init.spt.
+  hl::QueueAnswer(plat::kBoxYes);
   Command(kCmdReturnToTitle);
   EXPECT_EQ(game.state, GameState::Script);
   EXPECT_EQ(game.ScriptPosition(), 0);
   EXPECT_EQ(game.localFlags[2], 0);
+  // Without the question it restarts at once.
+  game.localFlags[2] = 5;
+  game.config.confirmTitle = 0;
+  Command(kCmdReturnToTitle);
+  EXPECT_EQ(game.localFlags[2], 0);
+  EXPECT_EQ(hl::Dialogs().size(), 3u);
 }
 
 TEST_F(WindowProc, EscapeQuitAndTheCloseBoxAllCloseThroughTheExitQuestion) {
@@ -184,7 +197,7 @@ TEST_F(WindowProc, EscapeQuitAndTheCloseBoxAllCloseThroughTheExitQuestion) {
     if (c.how == 0) Key(plat::VK_ESCAPE);
     if (c.how == 1) Command(kCmdQuit);
     if (c.how == 2) plat::SendMessage(game.window, plat::WM_CLOSE, 0, 0);
-    // The question cannot be asked here, which closes the window.
+    // Answered yes (the default answer here), which closes the window.
     EXPECT_FALSE(plat::WindowIsAlive(game.window)) << c.name;
     EXPECT_EQ(Exists("tvn_cnf.dat"), c.confirmExit == 1) << c.name << ": written after the question";
     plat::Message m;

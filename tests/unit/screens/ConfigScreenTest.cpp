@@ -239,15 +239,27 @@ TEST_F(ConfigScreenTest, PageOneButtonsKeepTheirHighlightAndTheResetSetsEveryCha
   EXPECT_EQ(screen.pulse, 0);
 }
 
-TEST_F(ConfigScreenTest, TheRestoreQuestionThatCannotBeShownChangesNothing) {
+TEST_F(ConfigScreenTest, TheRestoreQuestionRestoresOnlyOnYes) {
   config.textSpeed = 7;
   Open();
   const ConfigRecord before = config;
-  // The dialog cannot be shown (it answers -1): only a yes restores.
-  EXPECT_EQ(Press(400, 576), A::None);
-  EXPECT_EQ(std::memcmp(&before, &config, sizeof config), 0);
-  ToPage1();
-  EXPECT_EQ(Press(400, 576), A::None);
+  struct Case {
+    int answer;
+    A action;
+  };
+  // A question that cannot be shown, No and Yes, on both pages' buttons.
+  const Case cases[] = {{plat::kBoxCancel, A::None},
+                        {plat::kBoxNo, A::None},
+                        {plat::kBoxYes, A::RestoreDefaults}};
+  for (int page = 0; page < 2; ++page) {
+    if (page == 1) ToPage1();
+    for (const Case& c : cases) {
+      plat::headless::QueueAnswer(c.answer);
+      EXPECT_EQ(Press(400, 576), c.action) << "page " << page << ", answer " << c.answer;
+      // The screen only reports the wish: the game core restores.
+      EXPECT_EQ(std::memcmp(&before, &config, sizeof config), 0);
+    }
+  }
   EXPECT_EQ(screen.OnMouse(plat::WM_LBUTTONDBLCLK, At(400, 576), window), A::None);
   EXPECT_EQ(Press(700, 576), A::Close);
 }
