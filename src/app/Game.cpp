@@ -118,6 +118,7 @@ int Game::Restart() {
   selectWindow.Release();
   messageWindow.ClearHistory();
 
+  saveLoadScreen.Release();
   titleScreen.Release();
 
   if (!quickBar.Init(window, &graphics)) return 0;
@@ -158,6 +159,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
+  saveLoadScreen.Release();
   titleScreen.Release();
   messageWindow.Release();
   quickBar.Release();

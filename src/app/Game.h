@@ -12,6 +12,7 @@
 //   GameSettings.cpp  configuration, button and global-flag files
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
+//   GameSaveLoad.cpp  the save and load screen: entry, exit, actions, draws
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -26,6 +27,7 @@
 #include "app/ConfigRecord.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
+#include "screens/SaveLoadScreen.h"
 #include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
@@ -251,7 +253,18 @@ class Game {
   int OpenBacklog();
   int EnterPause();
   int LeavePause();
+  // The save (0) or load (1) screen over a message, a choice or the title;
+  // the menu's items go off.
   int OpenSaveLoad(i32 mode);
+  // Back to the state the screen was opened from; the menu comes back
+  // unless that is the title.
+  int CloseSaveLoad();
+  // The screen's rows of the state table: the pulse each frame, its draw, a
+  // full draw at the next frame after a paint, and what its mouse asks.
+  int UpdateSaveLoad();
+  int DrawSaveLoad();
+  int RedrawSaveLoad();
+  void OnInputSaveLoad(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenConfig();
   // The title over the script (0) or on its extras menu (1, back from a
   // gallery); the menu's items go off.
@@ -270,7 +283,6 @@ class Game {
   int CloseBacklog();
   int ClosePopupMenu();
   int CloseConfig();
-  int CloseSaveLoad();
   int CloseCgMode();
   int CloseSceneMode();
   int CloseBgmMode();
@@ -337,6 +349,7 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
+  SaveLoadScreen saveLoadScreen;
   TitleScreen titleScreen;
   SelectWindow selectWindow;
   Script script;

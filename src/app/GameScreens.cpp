@@ -98,7 +98,6 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 // --- screens that are not built yet ------------------------------------------------
 
 int Game::OpenBacklog() { return 1; }
-int Game::OpenSaveLoad(i32) { return 1; }
 int Game::OpenConfig() { return 1; }
 int Game::OpenCgMode() { return 0; }
 int Game::OpenSceneMode() { return 0; }
@@ -107,7 +106,6 @@ int Game::OpenCharaMode() { return 0; }
 int Game::CloseBacklog() { return 0; }
 int Game::ClosePopupMenu() { return 0; }
 int Game::CloseConfig() { return 0; }
-int Game::CloseSaveLoad() { return 0; }
 int Game::CloseCgMode() { return 0; }
 int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
