@@ -3,7 +3,7 @@
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
-//                        screen's pictures: TitleArt.cpp)
+//                        screen's pictures: TitleArt.cpp, the save screen's: SaveLoadArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "SaveLoadArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -36,11 +37,7 @@ struct Random {
   double Unit() { return (Next() & 0xFFFFFF) / double(0x1000000); }
 };
 
-bool Save(const Canvas& c, const fs::path& path, bool alpha) {
-  if (c.WritePng(path.string(), alpha)) return true;
-  std::fprintf(stderr, "demo_art: cannot write %s\n", path.string().c_str());
-  return false;
-}
+bool Save(const Canvas& c, const fs::path& path, bool alpha) { return SavePicture(c, path.string(), alpha); }
 
 void Hills(Canvas& c, i32 base, double amplitude, double phase, Rgba colour) {
   for (i32 x = 0; x < kW; ++x) {
@@ -252,7 +249,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok =
-      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) && demo::WriteSounds(out);
+  const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteSaveLoadPictures(out) &&
+                  demo::WriteChoicePictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
