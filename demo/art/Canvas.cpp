@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Bitmap.h"
 #include "platform/Codepage.h"
@@ -157,6 +158,17 @@ int Canvas::WritePng(const std::string& path, bool withAlpha) const {
     rgb[j] = pixels_[i], rgb[j + 1] = pixels_[i + 1], rgb[j + 2] = pixels_[i + 2];
   }
   return plat::WritePngRgba(path, width_, height_, rgb.data(), false);
+}
+
+void Canvas::CopyFrom(const Canvas& src, i32 sx, i32 sy, i32 w, i32 h, i32 x, i32 y) {
+  for (i32 row = 0; row < h; ++row)
+    for (i32 col = 0; col < w; ++col) Set(x + col, y + row, src.At(sx + col, sy + row));
+}
+
+bool SavePicture(const Canvas& c, const std::string& path, bool alpha) {
+  if (c.WritePng(path, alpha)) return true;
+  std::fprintf(stderr, "demo_art: cannot write %s\n", path.c_str());
+  return false;
 }
 
 }  // namespace demo

@@ -45,10 +45,15 @@ class Canvas {
   void CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour);
 
   int WritePng(const std::string& path, bool withAlpha) const;
+  // The w x h pixels of src from (sx, sy) set at (x, y).
+  void CopyFrom(const Canvas& src, i32 sx, i32 sy, i32 w, i32 h, i32 x, i32 y);
 
  private:
   i32 width_, height_;
   std::vector<u8> pixels_;
 };
+
+// Writes the canvas as a PNG file; false, with a message, when it cannot.
+bool SavePicture(const Canvas& c, const std::string& path, bool alpha);
 
 }  // namespace demo

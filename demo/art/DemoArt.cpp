@@ -4,7 +4,8 @@
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
 //                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp, the
-//                        configuration screen's: ConfigArt.cpp, the dialogs': DialogArt.cpp)
+//                        configuration screen's: ConfigArt.cpp, the dialogs': DialogArt.cpp, the save
+//                        screen's: SaveLoadArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "EndRollArt.h"
 #include "ConfigArt.h"
 #include "DialogArt.h"
+#include "SaveLoadArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
 
@@ -41,11 +43,7 @@ struct Random {
   double Unit() { return (Next() & 0xFFFFFF) / double(0x1000000); }
 };
 
-bool Save(const Canvas& c, const fs::path& path, bool alpha) {
-  if (c.WritePng(path.string(), alpha)) return true;
-  std::fprintf(stderr, "demo_art: cannot write %s\n", path.string().c_str());
-  return false;
-}
+bool Save(const Canvas& c, const fs::path& path, bool alpha) { return SavePicture(c, path.string(), alpha); }
 
 void Hills(Canvas& c, i32 base, double amplitude, double phase, Rgba colour) {
   for (i32 x = 0; x < kW; ++x) {
@@ -259,6 +257,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteEndRollPicture(out) &&
                   demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
-                  demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) && demo::WriteSounds(out);
+                  demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) &&
+                  demo::WriteSaveLoadPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

@@ -50,11 +50,7 @@ const Opening kOpenings[3] = {
     {"bg/03.png", "海辺の朝", {"波の音で", "目が覚めた。", "今日は約束の日。"}},
 };
 
-bool Save(const Canvas& c, const fs::path& path) {
-  if (c.WritePng(path.string(), false)) return true;
-  std::fprintf(stderr, "demo_art: cannot write %s\n", path.string().c_str());
-  return false;
-}
+bool Save(const Canvas& c, const fs::path& path) { return SavePicture(c, path.string(), false); }
 
 // Copies the box of src to (x, y) of dst.
 void Paste(Canvas& dst, const Canvas& src, const Box& from, i32 x, i32 y) {

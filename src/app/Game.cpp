@@ -111,6 +111,7 @@ int Game::Restart() {
   backlog.Close();
   popupMenu.Release();
   configScreen.Release();
+  saveLoadScreen.Release();
   titleScreen.Release();
   endRoll.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
@@ -165,6 +166,7 @@ void Game::Shutdown() {
   backlog.Close();
   popupMenu.Release();
   configScreen.Release();
+  saveLoadScreen.Release();
   titleScreen.Release();
   endRoll.Release();
   messageWindow.Release();

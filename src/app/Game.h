@@ -16,6 +16,7 @@
 //   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
 //   GameEndRoll.cpp   the end roll: entry, exit, update, draw, the fade's click
 //   GameConfig.cpp    the configuration screen: entry, exit, input, draws
+//   GameSaveLoad.cpp  the save and load screen: entry, exit, actions, draws
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -33,6 +34,7 @@
 #include "platform/Types.h"
 #include "screens/EndRoll.h"
 #include "screens/ConfigScreen.h"
+#include "screens/SaveLoadScreen.h"
 #include "screens/TitleScreen.h"
 #include "screens/PopupMenu.h"
 #include "script/Script.h"
@@ -272,7 +274,18 @@ class Game {
   int OpenPopupMenu();
   int DrawPopup();
   int RedrawPopup();
+  // The save (0) or load (1) screen over a message, a choice or the title;
+  // the menu's items go off.
   int OpenSaveLoad(i32 mode);
+  // Back to the state the screen was opened from; the menu comes back
+  // unless that is the title.
+  int CloseSaveLoad();
+  // The screen's rows of the state table: the pulse each frame, its draw, a
+  // full draw at the next frame after a paint, and what its mouse asks.
+  int UpdateSaveLoad();
+  int DrawSaveLoad();
+  int RedrawSaveLoad();
+  void OnInputSaveLoad(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenConfig();
   // Back to the state the configuration was opened from; the menu's items
   // come on unless that is the title.
@@ -305,7 +318,6 @@ class Game {
   int OpenEndRoll();
   int CloseBacklog();
   int ClosePopupMenu();
-  int CloseSaveLoad();
   int CloseCgMode();
   int CloseSceneMode();
   int CloseBgmMode();
@@ -381,6 +393,7 @@ class Game {
   Backlog backlog;
   PopupMenu popupMenu;
   ConfigScreen configScreen;
+  SaveLoadScreen saveLoadScreen;
   TitleScreen titleScreen;
   EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is

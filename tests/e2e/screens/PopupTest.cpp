@@ -96,9 +96,9 @@ TEST_F(Popup, EachButtonClosesTheMenuAndThenActsAsItsMenuCommand) {
       {kSkip, "skipping reads to the end", nullptr, "[0]=1", "[0]=1"},
       {kHideWindow, "the window hides", "7 Pause", "none", "[0]=1"},
       {kBacklog, "the backlog opens", "6 Backlog", "none", "[0]=1"},
+      {kSave, "the save screen opens", "12 Save", "none", "[0]=1"},
+      {kLoad, "the load screen opens", "12 Save", "none", "[0]=1"},
       // The screens of these commands are not built yet: they refuse.
-      {kSave, "no save screen", "2 Text", "none", "[0]=1"},
-      {kLoad, "no load screen", "2 Text", "none", "[0]=1"},
       {kQuickSave, "no quick save", "2 Text", "none", "[0]=1"},
       {kQuickLoad, "no quick load", "2 Text", "none", "[0]=1"},
       {kConfig, "no configuration screen", "2 Text", "none", "[0]=1"},

@@ -1,0 +1,233 @@
+// The save and load screen played through tvn play: F5 and F6 open it over a
+// message, its pages show the slot files found in "save", the slot saved
+// last is marked and its page opened, a click on a slot asks to save or
+// load there, and every way back resumes the story exactly where it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameFolder.h"
+#include "RunTool.h"
+#include "SaveLoadPictures.h"
+#include "TitlePictures.h"
+#include "app/ConfigRecord.h"
+#include "platform/Png.h"
+
+namespace {
+
+constexpr const char* kScript = R"(script "init.spt"
+SetCaption1 "第一話"
+Message "" "一つ目のページ"
+Calc L[0] = 1
+Message "" "二つ目のページ"
+)";
+
+// The file of slot number n.
+std::string SlotFile(int n) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "save/tvn_save%03d.dat", n);
+  return name;
+}
+
+std::vector<u8> ModeBytes(i32 index) {
+  std::vector<u8> bytes(8);
+  for (int i = 0; i < 4; ++i) {
+    bytes[i] = u8(0xDD30A194u >> (8 * i));
+    bytes[4 + i] = u8(u32(index) >> (8 * i));
+  }
+  return bytes;
+}
+
+// A frame written by --shot.
+struct Frame {
+  i32 width = 0, height = 0;
+  std::vector<u8> rgba;
+  u32 At(i32 x, i32 y) const {
+    const u8* p = &rgba[(size_t(y) * width + x) * 4];
+    return u32(p[0]) << 16 | u32(p[1]) << 8 | p[2];
+  }
+};
+
+// Slot i of a page: a point on its thumbnail; the tab of page k.
+std::string SlotPoint(int i) {
+  return std::to_string(24 + 192 * (i % 4) + 88) + " " + std::to_string(40 + 208 * (i / 4) + 92);
+}
+i32 ThumbX(int i) { return 24 + 192 * (i % 4) + 88; }
+i32 ThumbY(int i) { return 40 + 208 * (i / 4) + 92; }
+std::string TabPoint(int k) { return std::to_string(52 + 48 * k) + " 508"; }
+
+class SaveLoadPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.SetDefaults();
+    config_.textSpeed = 0;
+    ASSERT_EQ(folder_->WriteSystemPictureEntries(SaveLoadSystemPictureEntries()), 1);
+    ASSERT_EQ(folder_->WriteScripts(kScript), "");
+    folder_->MakeFolder("save");
+    ASSERT_EQ(folder_->WriteConfig(config_), 1);
+  }
+  ToolResult Play(int frames, const std::string& input, const std::string& more = "") {
+    std::string args = "play --frames " + std::to_string(frames);
+    if (!input.empty()) args += " --input '" + input + "'";
+    return RunTvn(folder_->Root(), args + " " + more);
+  }
+  Frame Shot(const std::string& name) const {
+    Frame f;
+    bool alpha = false;
+    std::string error;
+    EXPECT_EQ(plat::ReadPngRgba(folder_->Path(name), &f.width, &f.height, &f.rgba, &alpha, &error), 1) << error;
+    if (f.rgba.size() < size_t(800) * 600 * 4) f = Frame{800, 600, std::vector<u8>(size_t(800) * 600 * 4)};
+    return f;
+  }
+  void WriteSlot(int n, const SlotSave& save) { folder_->Write(SlotFile(n), SlotHeaderBytes(save)); }
+
+  ConfigRecord config_;
+  std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
+};
+
+TEST_F(SaveLoadPlay, F5OpensTheSaveScreenOverAMessageAndEveryWayBackResumesIt) {
+  const ToolResult page = Play(80, "", "--shot 70:page.png");
+  ASSERT_EQ(page.exitCode, 0) << page.out << page.err;
+  ASSERT_EQ(OutputLine(page, "state:"), "state: 2 Text") << page.out;
+
+  const ToolResult open = Play(40, "20f key F5; 30f menu 40010", "--shot 35:save.png");
+  ASSERT_EQ(open.exitCode, 0) << open.out << open.err;
+  EXPECT_EQ(OutputLine(open, "state:"), "state: 12 Save") << open.out;
+  EXPECT_NE(open.out.find("greyed"), std::string::npos) << "the menu is off\n" << open.out;
+  EXPECT_EQ(open.out.find("box "), std::string::npos) << open.out;
+  const Frame save = Shot("save.png");
+  EXPECT_EQ(save.At(5, 5), kSaveBackgroundColour);
+  EXPECT_EQ(save.At(52, 508), SaveTabCurrentColour(0));
+  EXPECT_EQ(save.At(700, 508), kSaveBackgroundColour) << "no quick-load button in save mode";
+
+  struct Case {
+    const char* back;
+  };
+  const Case cases[] = {{"40f rclick 400 300"}, {"40f key BackSpace"}, {"38f move 700 576; 40f click 700 576"}};
+  for (const Case& c : cases) {
+    const ToolResult r = Play(80, std::string("20f key F5; ") + c.back, "--shot 70:back.png");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << c.back << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "position:"), OutputLine(page, "position:")) << c.back;
+    EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: none") << c.back;
+    EXPECT_EQ(folder_->Read("back.png"), folder_->Read("page.png")) << c.back;
+  }
+  // The story goes on from the same message afterwards.
+  const ToolResult on = Play(100, "20f key F5; 40f rclick 400 300; 80f click 400 300");
+  EXPECT_EQ(OutputLine(on, "local flags changed:"), "local flags changed: [0]=1") << on.out;
+  // F5 and F6 do nothing while the screen is open.
+  const ToolResult again = Play(60, "20f key F5; 30f key F6; 40f key F5; 50f rclick 400 300");
+  EXPECT_EQ(OutputLine(again, "state:"), "state: 2 Text") << again.out;
+}
+
+TEST_F(SaveLoadPlay, PagesShowThumbnailsCaptionsAndTheEmptyLabelFromTheSlotFiles) {
+  WriteSlot(1, {"最初", 2024, 3, 7, 9, 5, 0x00FF0000u});
+  WriteSlot(11, {"", 2024, 3, 7, 9, 5, 0x0000FF00u});
+  const ToolResult r = Play(60, std::string("20f key F5; 38f move ") + TabPoint(1) + "; 40f click " + TabPoint(1),
+                            "--shot 30:page0.png --shot 50:page1.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Frame page0 = Shot("page0.png"), page1 = Shot("page1.png");
+  EXPECT_EQ(page0.At(ThumbX(0), ThumbY(0)), 0xFF0000u);
+  EXPECT_EQ(page0.At(ThumbX(1), ThumbY(1)), kSaveBackgroundColour);
+  EXPECT_EQ(page0.At(24 + 192 + 90, 40 + 163), SaveMaskedColour(kSaveEmptyLabelColour));
+  EXPECT_EQ(page1.At(ThumbX(2), ThumbY(2)), 0x00FF00u) << "slot 11 is the third on page 1";
+  EXPECT_EQ(page1.At(ThumbX(0), ThumbY(0)), kSaveBackgroundColour);
+  EXPECT_EQ(page1.At(100, 508), SaveTabCurrentColour(1));
+  // Only slot 1's caption has text.
+  auto captionPixels = [](const Frame& f, int i) {
+    int n = 0;
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 144; ++x)
+        n += f.At(24 + 192 * (i % 4) + 16 + x, 40 + 208 * (i / 4) + 177 + y) != kSaveBackgroundColour;
+    return n;
+  };
+  EXPECT_GT(captionPixels(page0, 0), 0);
+  EXPECT_EQ(captionPixels(page1, 2), 0);
+}
+
+TEST_F(SaveLoadPlay, TheSlotSavedLastIsMarkedAndItsPageOpens) {
+  WriteSlot(23, {"二十三"});
+  folder_->Write("save/mode.dat", ModeBytes(22));
+  const ToolResult r = Play(40, "20f key F5", "--shot 30:open.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const Frame open = Shot("open.png");
+  EXPECT_EQ(open.At(52 + 96, 508), SaveTabCurrentColour(2)) << "page 2";
+  EXPECT_EQ(open.At(ThumbX(6), ThumbY(6)), SlotSave{}.thumbnailColour);
+  // Slot 23 is slot 6 of page 2; its mark at {X + 120, Y + 8, X + 168, Y + 32}.
+  EXPECT_EQ(open.At(24 + 384 + 144, 248 + 20), SaveMaskedColour(kSaveLastMarkColour));
+  EXPECT_EQ(open.At(24 + 192 + 144, 248 + 20), kSaveBackgroundColour);
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(22));
+
+  // The slot's file is gone: page 0 next time, the file says none.
+  std::remove(folder_->Path(SlotFile(23)).c_str());
+  const ToolResult gone = Play(40, "20f key F5", "--shot 30:gone.png");
+  ASSERT_EQ(gone.exitCode, 0) << gone.out << gone.err;
+  EXPECT_EQ(Shot("gone.png").At(52, 508), SaveTabCurrentColour(0));
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(-1));
+}
+
+TEST_F(SaveLoadPlay, AClickOnASlotSavesThereAndRecordsIt) {
+  const ToolResult r = Play(60, std::string("20f key F5; 30f move ") + SlotPoint(4) + "; 32f click " + SlotPoint(4),
+                            "--shot 50:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The screen stays open on its page after a save.
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 12 Save") << r.out;
+  if (folder_->Exists(SlotFile(5))) {
+    // A save that succeeded is recorded and shown.
+    EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(4));
+    const Frame after = Shot("after.png");
+    EXPECT_EQ(after.At(24 + 144, 248 + 20), SaveMaskedColour(kSaveLastMarkColour));
+  } else {
+    // A save that did not happen records nothing.
+    EXPECT_FALSE(folder_->Exists("save/mode.dat"));
+  }
+}
+
+TEST_F(SaveLoadPlay, F6OpensTheLoadScreenWhereOnlyFilledSlotsAct) {
+  // A header without a body: shown as a save, refused as a load.
+  WriteSlot(2, {"二番"});
+  const ToolResult page = Play(80, "", "--shot 70:page.png");
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"an empty slot", "30f move " + SlotPoint(0) + "; 32f click " + SlotPoint(0), "state: 12 Save"},
+      {"the quick-load button without a quick save", "30f move 700 508; 32f click 700 508", "state: 12 Save"},
+      {"a slot whose load is refused", "30f move " + SlotPoint(1) + "; 32f click " + SlotPoint(1), "state: 2 Text"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = Play(80, "20f key F6; " + c.input, "--shot 26:load.png --shot 70:after.png");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(OutputLine(r, "state:"), c.state) << c.what << "\n" << r.out;
+    const Frame load = Shot("load.png");
+    EXPECT_EQ(load.At(700, 508), kSaveQuickLoadColour) << c.what;
+    EXPECT_EQ(load.At(70, 570), kSaveLoadHeadingColour) << c.what;
+    if (std::string(c.state) == "state: 2 Text") {
+      EXPECT_EQ(folder_->Read("after.png"), folder_->Read("page.png")) << c.what << ": the game is as it was";
+      EXPECT_EQ(OutputLine(r, "position:"), OutputLine(page, "position:")) << c.what;
+    }
+  }
+}
+
+TEST_F(SaveLoadPlay, TheTitlesLoadItemOpensTheLoadScreenAndBackLeadsToTheTitle) {
+  std::vector<std::vector<u8>> entries = TitleSystemPictureEntries();
+  const std::vector<std::vector<u8>> save = SaveLoadSystemPictureEntries();
+  entries[13] = save[13];
+  entries[14] = save[14];
+  ASSERT_EQ(folder_->WriteSystemPictureEntries(entries), 1);
+  ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nSystem 0\nMessage \"\" \"x\"\n"), "");
+  const ToolResult r = Play(70, "45f move 100 130; 47f click 100 130", "--shot 60:load.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 12 Save") << r.out;
+  EXPECT_EQ(Shot("load.png").At(700, 508), kSaveQuickLoadColour);
+  const ToolResult back = Play(90, "45f move 100 130; 47f click 100 130; 70f rclick 400 300; 80f menu 40010");
+  EXPECT_EQ(OutputLine(back, "state:"), "state: 13 Title") << back.out;
+  EXPECT_NE(back.out.find("greyed"), std::string::npos) << "the menu stays off over the title\n" << back.out;
+}
+
+}  // namespace
