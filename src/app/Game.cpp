@@ -120,6 +120,8 @@ int Game::Restart() {
   popupMenu.Release();
 
   titleScreen.Release();
+  cgMode.Leave();
+  sceneMode.Leave();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -162,6 +164,8 @@ void Game::Shutdown() {
   selectWindow.Release();
   popupMenu.Release();
   titleScreen.Release();
+  cgMode.Leave();
+  sceneMode.Leave();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -6,4 +6,6 @@ int Game::SaveGame(const char*, i32) { return 0; }
 int Game::LoadGame(const char*) { return 0; }
 int Game::CaptureThumbnail(u8*) { return 0; }
 int Game::QuickSaveLoad(i32) { return 1; }
-int Game::ReturnToSceneSelect() { return 1; }
+// Until the save games arrive, the return from a replay is the scene
+// gallery's own.
+int Game::ReturnToSceneSelect() { return EndSceneReplay(); }
