@@ -3,7 +3,8 @@
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
-//                        screen's pictures: TitleArt.cpp)
+//                        screen's pictures: TitleArt.cpp, the galleries': GalleryArt.cpp)
+//   OUTDIR/ev/NN.png     the CG gallery's event pictures (GalleryArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "GalleryArt.h"
 #include "PopupArt.h"
 #include "Sounds.h"
 #include "TitleArt.h"
@@ -255,6 +257,6 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   const bool ok =
       WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) &&
-      demo::WritePopupPictures(out) && demo::WriteSounds(out);
+      demo::WritePopupPictures(out) && demo::WriteGalleryPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
