@@ -22,8 +22,11 @@ slots() {
 "$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "$art"/bg/*.png
 "$tvn" pak create "$out/image/tvn_ch.pak" --kind lzss "$art"/ch/*.png
 "$tvn" pak create "$out/image/tvn_rule.pak" --kind lzss "$art"/rule/*.png
-mapfile -t sys < <(slots "$art/sys" 28)
+mapfile -t sys < <(slots "$art/sys" 34)
 "$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
+# The CG gallery's event pictures; 36 is an empty slot.
+mapfile -t ev < <(slots "$art/ev" 114)
+"$tvn" pak create "$out/image/tvn_ev.pak" --kind jpeg "${ev[@]}"
 
 # Sounds: the eight system sounds that start-up loads, effects, voices, music.
 "$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav

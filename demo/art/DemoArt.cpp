@@ -5,7 +5,9 @@
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
 //                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp, the
 //                        configuration screen's: ConfigArt.cpp, the dialogs': DialogArt.cpp, the save
-//                        screen's: SaveLoadArt.cpp)
+//                        screen's: SaveLoadArt.cpp, the
+//                        galleries': GalleryArt.cpp)
+//   OUTDIR/ev/NN.png     the CG gallery's event pictures (GalleryArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "Canvas.h"
 #include "ChoiceArt.h"
+#include "GalleryArt.h"
 #include "PopupArt.h"
 #include "EndRollArt.h"
 #include "ConfigArt.h"
@@ -258,6 +261,6 @@ int main(int argc, char** argv) {
   const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteEndRollPicture(out) &&
                   demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
                   demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) &&
-                  demo::WriteSaveLoadPictures(out) && demo::WriteSounds(out);
+                  demo::WriteSaveLoadPictures(out) && demo::WriteGalleryPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

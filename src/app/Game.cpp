@@ -113,6 +113,8 @@ int Game::Restart() {
   configScreen.Release();
   saveLoadScreen.Release();
   titleScreen.Release();
+  cgMode.Leave();
+  sceneMode.Leave();
   endRoll.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
@@ -168,6 +170,8 @@ void Game::Shutdown() {
   configScreen.Release();
   saveLoadScreen.Release();
   titleScreen.Release();
+  cgMode.Leave();
+  sceneMode.Leave();
   endRoll.Release();
   messageWindow.Release();
   quickBar.Release();

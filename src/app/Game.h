@@ -17,6 +17,8 @@
 //   GameEndRoll.cpp   the end roll: entry, exit, update, draw, the fade's click
 //   GameConfig.cpp    the configuration screen: entry, exit, input, draws
 //   GameSaveLoad.cpp  the save and load screen: entry, exit, actions, draws
+//   GameCgMode.cpp    the CG gallery: entry, exit, its row of the state table
+//   GameSceneMode.cpp the scene gallery and the replay of its scenes
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -30,13 +32,15 @@
 #include <vector>
 
 #include "app/ConfigRecord.h"
+#include "extras/CgMode.h"
+#include "extras/SceneMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
-#include "screens/EndRoll.h"
 #include "screens/ConfigScreen.h"
+#include "screens/EndRoll.h"
+#include "screens/PopupMenu.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/TitleScreen.h"
-#include "screens/PopupMenu.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/Backlog.h"
@@ -311,7 +315,33 @@ class Game {
   int DrawTitle();
   int RedrawTitle();
   int OpenCgMode();
+  // The CG gallery's row of the state table (GameCgMode.cpp).
+  int UpdateCgMode();
+  int DrawCgMode();
+  int RedrawCgMode();
+  void OnInputCgMode(u32 message, uintptr_t wParam, intptr_t lParam);
+  // Menu 102 replaces 101, then the gallery opens on a copy of the global
+  // flags (GameSceneMode.cpp).
   int OpenSceneMode();
+  // The scene gallery's row of the state table; its update starts the replay
+  // of the chosen scene (a failure ends the game).
+  int UpdateSceneMode();
+  int DrawSceneMode();
+  int RedrawSceneMode();
+  void OnInputSceneMode(u32 message, uintptr_t wParam, intptr_t lParam);
+  // The chosen scene's script in place of the gallery, the gallery's state
+  // pushed for the return, replayActive set. 0 when it cannot start.
+  int StartSceneReplay();
+  // The end of a replay's return: the gallery entered again on a fresh copy
+  // of the global flags, on the page the scene was chosen from.
+  int ReenterSceneGallery();
+  // What a scene leaves behind: music, effects and voice stopped, background
+  // and sprites dropped, the music name and the local flags cleared.
+  void ClearSceneLeftovers();
+  // The return from a replay (menu command 40036, the script's
+  // ReturnToSceneSelect): only while a replay runs outside the backlog,
+  // pause, popup, configuration and save screens.
+  int EndSceneReplay();
   int OpenBgmMode();
   int OpenCharaMode();
   // The end roll over the script; the menu's items go off.
@@ -395,6 +425,8 @@ class Game {
   ConfigScreen configScreen;
   SaveLoadScreen saveLoadScreen;
   TitleScreen titleScreen;
+  CgMode cgMode;
+  SceneMode sceneMode;
   EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.

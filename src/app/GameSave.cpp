@@ -238,35 +238,5 @@ int Game::QuickSaveLoad(i32 load) {
   return 1;
 }
 
-// The end of a scene replay: back to the gallery page the scene was chosen
-// from, with the replay's pictures, sounds, history and local flags gone.
-int Game::ReturnToSceneSelect() {
-  if (!SceneReplayActive()) return 1;
-  switch (state) {
-    case GameState::Backlog:
-    case GameState::Pause:
-    case GameState::Popup:
-    case GameState::Config:
-    case GameState::Save:
-      return 1;
-    default:
-      break;
-  }
-  PopState();  // the frame pushed when the replay started: the script of before, state SceneMode
-  // The gallery's replay flag is cleared here once the gallery exists.
-
-  sound.StopBgm();
-  sound.FreeAllSe();
-  sound.StopVoice();
-  graphics.FreeBackground();
-  graphics.FreeAllSprites();
-  graphics.ClearFrames();
-  std::memset(bgmName, 0, sizeof bgmName);
-  frameStyle = 0;
-  LoadFrameImage();
-  messageWindow.ClearHistory();
-  std::memset(localFlags, 0, sizeof localFlags);
-  // The gallery is entered again here, on the page the scene came from, once
-  // it exists; until then no replay can be running.
-  return 1;
-}
+// The end of a scene replay is the scene gallery's own (GameSceneMode.cpp).
+int Game::ReturnToSceneSelect() { return EndSceneReplay(); }

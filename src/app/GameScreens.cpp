@@ -97,12 +97,8 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 
 // --- screens that are not built yet ------------------------------------------------
 
-int Game::OpenCgMode() { return 0; }
-int Game::OpenSceneMode() { return 0; }
 int Game::OpenBgmMode() { return 0; }
 int Game::OpenCharaMode() { return 0; }
-int Game::CloseCgMode() { return 0; }
-int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 

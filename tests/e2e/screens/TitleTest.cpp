@@ -35,12 +35,12 @@ EndIf
 Message "" "おわり"
 )";
 
-// Item centres. The main menu: start, extras, quit; the extras menu's CG
-// gallery; the start menu's three panels.
+// Item centres. The main menu: start, extras, quit; the extras menu's
+// character composer; the start menu's three panels.
 constexpr const char* kStartItem = "100 70";
 constexpr const char* kExtrasItem = "60 190";
 constexpr const char* kQuitItem = "60 300";
-constexpr const char* kCgItem = "100 70";
+constexpr const char* kComposerItem = "100 190";
 const char* const kPanels[] = {"144 270", "400 270", "656 270"};
 
 class TitlePlay : public ::testing::Test {
@@ -174,8 +174,8 @@ TEST_F(TitlePlay, TheQuitItemEndsTheProgramWithoutAQuestion) {
 }
 
 TEST_F(TitlePlay, AGalleryThatCannotOpenYetLeavesTheScriptGoingOnAfterItsTitleCommand) {
-  const ToolResult r =
-      Play(160, std::string("45f click ") + kExtrasItem + "; 80f move " + kCgItem + "; 82f click " + kCgItem);
+  const ToolResult r = Play(
+      160, std::string("45f click ") + kExtrasItem + "; 80f move " + kComposerItem + "; 82f click " + kComposerItem);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
   EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
