@@ -311,6 +311,8 @@ int TvnPlay(int argc, char** argv) {
     std::printf("position: %d\n", static_cast<int>(game.ScriptPosition()));
     std::printf("local flags changed: %s\n", FlagChanges(start.localFlags, game.localFlags).c_str());
     std::printf("global flags changed: %s\n", FlagChanges(start.globalFlags, game.globalFlags).c_str());
+    std::printf("volumes: master %.3f music %.3f effects %.3f voice %.3f\n", game.sound.masterVolume,
+                game.sound.bgmVolume, game.sound.seVolume, game.sound.voiceVolume);
   };
 
   EntryReport report;

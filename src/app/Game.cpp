@@ -120,6 +120,7 @@ int Game::Restart() {
   popupMenu.Release();
 
   titleScreen.Release();
+  bgmMode.Leave();
 
   if (!quickBar.Init(window, &graphics)) return 0;
   RefreshQuickBar();
@@ -162,6 +163,7 @@ void Game::Shutdown() {
   selectWindow.Release();
   popupMenu.Release();
   titleScreen.Release();
+  bgmMode.Leave();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -13,6 +13,7 @@
 //   GameScreens.cpp   the state stack and the sub-screens' entry and exit
 //   GameTitle.cpp     the title screen: entry, exit, results, input, draws
 //   GamePopup.cpp     the right-click menu: entry, exit, draw and input
+//   GameBgmMode.cpp   the music room: entry, exit, update, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/ConfigRecord.h"
+#include "extras/BgmMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 #include "screens/TitleScreen.h"
@@ -272,7 +274,13 @@ class Game {
   int RedrawTitle();
   int OpenCgMode();
   int OpenSceneMode();
+  // The music room (GameBgmMode.cpp), with its row of the state table: back
+  // to the title's extras menu once it has faded out.
   int OpenBgmMode();
+  int UpdateBgmMode();
+  int DrawBgmMode();
+  int RedrawBgmMode();
+  void OnInputBgmMode(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenCharaMode();
   int CloseBacklog();
   int ClosePopupMenu();
@@ -349,6 +357,7 @@ class Game {
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.
   i32 replayActive = 0;
+  BgmMode bgmMode;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

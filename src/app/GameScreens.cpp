@@ -102,14 +102,12 @@ int Game::OpenSaveLoad(i32) { return 1; }
 int Game::OpenConfig() { return 1; }
 int Game::OpenCgMode() { return 0; }
 int Game::OpenSceneMode() { return 0; }
-int Game::OpenBgmMode() { return 0; }
 int Game::OpenCharaMode() { return 0; }
 int Game::CloseBacklog() { return 0; }
 int Game::CloseConfig() { return 0; }
 int Game::CloseSaveLoad() { return 0; }
 int Game::CloseCgMode() { return 0; }
 int Game::CloseSceneMode() { return 0; }
-int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 int Game::CloseEndRoll() { return 0; }
 

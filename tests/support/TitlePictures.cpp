@@ -5,14 +5,6 @@
 #include "SystemPictures.h"
 #include "graphics/Lzss.h"
 
-namespace {
-
-// A picture of flat rectangles (later ones over earlier ones), compressed.
-struct FlatRect {
-  i32 left, top, right, bottom;
-  u32 colour;
-};
-
 std::vector<u8> RectsEntry(i32 width, i32 height, u32 background, const std::vector<FlatRect>& rects) {
   std::vector<u32> pixels(size_t(width) * height, background);
   for (const FlatRect& r : rects)
@@ -27,6 +19,8 @@ std::vector<u8> RectsEntry(i32 width, i32 height, u32 background, const std::vec
   }
   return PakLzssPictureData(u32(width), u32(height), 1, LzssEncode(bgra.data(), bgra.size()));
 }
+
+namespace {
 
 std::vector<u8> PartsSheet() {
   std::vector<FlatRect> rects;

@@ -7,6 +7,14 @@
 
 #include "platform/Types.h"
 
+// A picture of flat opaque rectangles (later ones over earlier ones) on a
+// background, as a compressed kind-2 entry.
+struct FlatRect {
+  i32 left, top, right, bottom;
+  u32 colour;
+};
+std::vector<u8> RectsEntry(i32 width, i32 height, u32 background, const std::vector<FlatRect>& rects);
+
 constexpr u32 kTitleBackdropColour = 0x00203040u;       // entry 15, 800 x 600
 constexpr u32 kTitleStartMenuColour = 0x00405060u;      // entry 17, 800 x 600
 constexpr u32 kTitleStartBackdropColour = 0x00607080u;  // entry 9, 800 x 600
