@@ -22,7 +22,7 @@ slots() {
 "$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "$art"/bg/*.png
 "$tvn" pak create "$out/image/tvn_ch.pak" --kind lzss "$art"/ch/*.png
 "$tvn" pak create "$out/image/tvn_rule.pak" --kind lzss "$art"/rule/*.png
-mapfile -t sys < <(slots "$art/sys" 17)
+mapfile -t sys < <(slots "$art/sys" 34)
 "$tvn" pak create "$out/image/tvn_sys.pak" --kind lzss "${sys[@]}"
 
 # Sounds: the eight system sounds that start-up loads, effects, voices, music.
@@ -30,6 +30,7 @@ mapfile -t sys < <(slots "$art/sys" 17)
 "$tvn" pak create "$out/sound/se.pak" --kind sound "$art"/se/*.wav
 "$tvn" pak create "$out/voice/demo.pak" --kind sound "$art"/voice/*.wav
 cp "$art"/bgm/*.ogg "$out/bgm/"
+cp "$art"/music/select*.ogg "$out/sound/"
 
 # The picture choice: its sheet and its layout.
 "$tvn" pak create "$out/image/tvn_choice.pak" --kind lzss "$art"/choice/00.png

@@ -14,6 +14,13 @@ struct Rgba {
 
 Rgba Mix(Rgba x, Rgba y, double t);
 
+// A rectangle of a picture, right and bottom outside it.
+struct Box {
+  i32 left, top, right, bottom;
+  i32 Width() const { return right - left; }
+  i32 Height() const { return bottom - top; }
+};
+
 class Canvas {
  public:
   Canvas(i32 width, i32 height, Rgba fill = {0, 0, 0, 0});
@@ -45,6 +52,8 @@ class Canvas {
   void CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour);
 
   int WritePng(const std::string& path, bool withAlpha) const;
+  // Copies the box of src to (x, y) of this canvas, alpha and all.
+  void Paste(const Canvas& src, const Box& from, i32 x, i32 y);
 
  private:
   i32 width_, height_;

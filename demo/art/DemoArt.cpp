@@ -3,7 +3,7 @@
 //   OUTDIR/ch/NN.png     sprites with alpha
 //   OUTDIR/rule/NN.png   rule masks (800x600, grey)
 //   OUTDIR/sys/NN.png    system pictures (message frames, icons, button sheets, the title
-//                        screen's pictures: TitleArt.cpp)
+//                        screen's pictures: TitleArt.cpp, the music room's: BgmArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BgmArt.h"
 #include "Canvas.h"
 #include "ChoiceArt.h"
 #include "PopupArt.h"
@@ -255,6 +256,6 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   const bool ok =
       WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) &&
-      demo::WritePopupPictures(out) && demo::WriteSounds(out);
+      demo::WritePopupPictures(out) && demo::WriteBgmRoomPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
