@@ -97,9 +97,10 @@ class BgmMode {
   // The slider level at x: 0 left of the bar, 25 from its right end on,
   // 8 pixels a level.
   static i32 VolumeFromX(i32 x);
-  // The button under the point in the current group's layout, or -1; the
-  // current group's button, play while playing, stop while stopped, the
-  // playing row and rows beyond the group's tracks are never hit.
+  // The button under the point, or -1: HitTest in the layout of groups 0..4
+  // (rows beyond the group's tracks never hit), HitTestGroup5 in the last
+  // group's (all five rows). The current group's button, play while playing,
+  // stop while stopped and the playing row never hit.
   i32 HitTest(i32 x, i32 y) const;
   i32 HitTestGroup5(i32 x, i32 y) const;
   int LoadGroupPage(i32 group);
