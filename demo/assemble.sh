@@ -33,6 +33,7 @@ mapfile -t ev < <(slots "$art/ev" 114)
 "$tvn" pak create "$out/sound/se.pak" --kind sound "$art"/se/*.wav
 "$tvn" pak create "$out/voice/demo.pak" --kind sound "$art"/voice/*.wav
 cp "$art"/bgm/*.ogg "$out/bgm/"
+cp "$art"/music/select*.ogg "$out/sound/"
 
 # The picture choice: its sheet and its layout.
 "$tvn" pak create "$out/image/tvn_choice.pak" --kind lzss "$art"/choice/00.png

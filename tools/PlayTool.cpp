@@ -340,6 +340,8 @@ int TvnPlay(int argc, char** argv) {
                   bar->range.page, bar->range.position, p.left, p.top, p.right - p.left, p.bottom - p.top,
                   bar->scrolls ? "" : " greyed");
     }
+    std::printf("volumes: master %.3f music %.3f effects %.3f voice %.3f\n", game.sound.masterVolume,
+                game.sound.bgmVolume, game.sound.seVolume, game.sound.voiceVolume);
   };
 
   EntryReport report;

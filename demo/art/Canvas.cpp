@@ -21,11 +21,18 @@ double EdgeCoverage(double distance) { return std::clamp(distance + 0.5, 0.0, 1.
 
 }  // namespace
 
-Rgba Mix(Rgba x, Rgba y, double t) { return {Lerp(x.r, y.r, t), Lerp(x.g, y.g, t), Lerp(x.b, y.b, t), Lerp(x.a, y.a, t)}; }
+Rgba Mix(Rgba x, Rgba y, double t) {
+  return {Lerp(x.r, y.r, t), Lerp(x.g, y.g, t), Lerp(x.b, y.b, t), Lerp(x.a, y.a, t)};
+}
 
 Canvas::Canvas(i32 width, i32 height, Rgba fill) : width_(width), height_(height), pixels_(size_t(width) * height * 4) {
   for (i32 y = 0; y < height; ++y)
     for (i32 x = 0; x < width; ++x) Set(x, y, fill);
+}
+
+void Canvas::Paste(const Canvas& src, const Box& from, i32 x, i32 y) {
+  for (i32 row = 0; row < from.Height(); ++row)
+    for (i32 col = 0; col < from.Width(); ++col) Set(x + col, y + row, src.At(from.left + col, from.top + row));
 }
 
 Rgba Canvas::At(i32 x, i32 y) const {

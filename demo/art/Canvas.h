@@ -14,6 +14,13 @@ struct Rgba {
 
 Rgba Mix(Rgba x, Rgba y, double t);
 
+// A rectangle of a picture, right and bottom outside it.
+struct Box {
+  i32 left, top, right, bottom;
+  i32 Width() const { return right - left; }
+  i32 Height() const { return bottom - top; }
+};
+
 class Canvas {
  public:
   Canvas(i32 width, i32 height, Rgba fill = {0, 0, 0, 0});
@@ -47,6 +54,8 @@ class Canvas {
   int WritePng(const std::string& path, bool withAlpha) const;
   // The w x h pixels of src from (sx, sy) set at (x, y).
   void CopyFrom(const Canvas& src, i32 sx, i32 sy, i32 w, i32 h, i32 x, i32 y);
+  // Copies the box of src to (x, y) of this canvas, alpha and all.
+  void Paste(const Canvas& src, const Box& from, i32 x, i32 y);
 
  private:
   i32 width_, height_;

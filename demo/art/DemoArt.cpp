@@ -6,7 +6,8 @@
 //                        screen's pictures: TitleArt.cpp, the end roll: EndRollArt.cpp, the
 //                        configuration screen's: ConfigArt.cpp, the dialogs': DialogArt.cpp, the save
 //                        screen's: SaveLoadArt.cpp, the
-//                        galleries': GalleryArt.cpp)
+//                        galleries': GalleryArt.cpp, the
+//                        music room's: BgmArt.cpp)
 //   OUTDIR/ev/NN.png     the CG gallery's event pictures (GalleryArt.cpp)
 // and the synthesized sounds as WAV files (Sounds.cpp). Everything is drawn
 // from code and the same on every run.
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BgmArt.h"
 #include "Canvas.h"
 #include "ChoiceArt.h"
 #include "GalleryArt.h"
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
   const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteEndRollPicture(out) &&
                   demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
                   demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) &&
-                  demo::WriteSaveLoadPictures(out) && demo::WriteGalleryPictures(out) && demo::WriteSounds(out);
+                  demo::WriteSaveLoadPictures(out) && demo::WriteGalleryPictures(out) &&
+                  demo::WriteBgmRoomPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

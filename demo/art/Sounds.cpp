@@ -147,10 +147,29 @@ Clip Music(const std::vector<std::vector<double>>& chords, double bpm, double ga
   return clip;
 }
 
+// One of the music room's tracks: a bell melody over a bass note a bar, on a
+// pentatonic scale from the seed's key, about four and a half seconds of mono
+// (the room's music must outlast the 3 s halves its player streams).
+Clip Tune(u32 seed) {
+  Clip clip;
+  const double scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
+  const double root = 196.0 * std::pow(2.0, double(seed % 7) / 12.0);
+  const double beat = 0.25 + 0.05 * double(seed % 3);
+  u32 state = seed * 2654435761u + 1;
+  const int beats = int(4.0 / beat);
+  for (int b = 0; b < beats; ++b) {
+    state = state * 1664525u + 1013904223u;
+    const double step = scale[(state >> 24) % 8];
+    Bell(clip, b * beat, root * 2 * std::pow(2.0, step / 12.0), beat * 2, 0.3);
+    if (b % 4 == 0) Bell(clip, b * beat, root / 2, beat * 4, 0.25);
+  }
+  return clip;
+}
+
 }  // namespace
 
 bool WriteSounds(const fs::path& out) {
-  for (const char* dir : {"sse", "se", "voice", "bgm"}) fs::create_directories(out / dir);
+  for (const char* dir : {"sse", "se", "voice", "bgm", "music"}) fs::create_directories(out / dir);
   bool ok = true;
   // System sounds 0..7: each a short figure of its own.
   const Clip system[8] = {Beeps({880}, 0, 0.12),        Beeps({660, 990}, 0.06, 0.15), Beeps({523, 659, 784}, 0.07, 0.2),
@@ -178,6 +197,15 @@ bool WriteSounds(const fs::path& out) {
   ok &= WriteOgg(out / "bgm/demo01.ogg", Music({{220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7},
                                             {164.8, 207.7, 246.9}},
                                            70, 0.7));
+  // The music room's six groups of tracks.
+  const int groupTracks[6] = {4, 3, 5, 4, 5, 5};
+  for (int g = 0; g < 6; ++g) {
+    for (int t = 0; t < groupTracks[g]; ++t) {
+      char name[32];
+      std::snprintf(name, sizeof name, "music/select%02d_%02d.ogg", g, t);
+      ok &= WriteOgg(out / name, Tune(u32(g * 8 + t + 1)));
+    }
+  }
   return ok;
 }
 

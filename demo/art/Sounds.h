@@ -4,6 +4,7 @@
 //   OUTDIR/se/NN.wav     sound effects
 //   OUTDIR/voice/NN.wav  voices
 //   OUTDIR/bgm/demoNN.ogg  music loops
+//   OUTDIR/music/selectGG_TT.ogg  the music room's tracks, group GG, track TT
 #pragma once
 #include <filesystem>
 

@@ -16,12 +16,6 @@ namespace {
 
 constexpr i32 kW = 800, kH = 600;
 
-struct Box {
-  i32 left, top, right, bottom;
-  i32 Width() const { return right - left; }
-  i32 Height() const { return bottom - top; }
-};
-
 // The items where the title screen looks for them (frame coordinates); the
 // extras items stand on the panel, which the screen places at (24, 48).
 const Box kMainItems[5] = {
@@ -51,12 +45,6 @@ const Opening kOpenings[3] = {
 };
 
 bool Save(const Canvas& c, const fs::path& path) { return SavePicture(c, path.string(), false); }
-
-// Copies the box of src to (x, y) of dst.
-void Paste(Canvas& dst, const Canvas& src, const Box& from, i32 x, i32 y) {
-  for (i32 row = 0; row < from.Height(); ++row)
-    for (i32 col = 0; col < from.Width(); ++col) dst.Set(x + col, y + row, src.At(from.left + col, from.top + row));
-}
 
 // A menu word in its box: plain, or lit with a warm glow behind it.
 void Item(Canvas& c, const Box& b, const char* label, i32 size, bool lit) {
@@ -99,7 +87,7 @@ Canvas Backdrop(const Canvas& sky, int lit) {
 // part of the picture: the screen copies the panel opaque).
 Canvas ExtrasPanel(const Canvas& sky, int lit) {
   Canvas c(kPanelPlace.Width(), kPanelPlace.Height(), {0, 0, 0, 255});
-  Paste(c, sky, kPanelPlace, 0, 0);
+  c.Paste(sky, kPanelPlace, 0, 0);
   c.RoundRect(1, 1, c.width() - 1, c.height() - 1, 16, {12, 10, 34, 190}, 2, {200, 190, 255, 200});
   for (int i = 0; i < 5; ++i) Item(c, kExtrasItems[i], kExtrasLabels[i], 28, i == lit);
   return c;
@@ -170,13 +158,13 @@ bool WriteTitlePictures(const fs::path& out) {
   // The parts sheet: the panel at (0, 0), the lit items in their columns.
   Canvas sheet(kSheetW, kSheetH, {0, 0, 0, 255});
   const Canvas panel = ExtrasPanel(sky, -1);
-  Paste(sheet, panel, {0, 0, panel.width(), panel.height()}, 0, 0);
+  sheet.Paste(panel, {0, 0, panel.width(), panel.height()}, 0, 0);
   for (int i = 0; i < 5; ++i) {
-    Paste(sheet, Backdrop(sky, i), kMainItems[i], kLitMainX, 56 * i);
-    Paste(sheet, ExtrasPanel(sky, i), kExtrasItems[i], kLitExtrasX, 56 * i);
+    sheet.Paste(Backdrop(sky, i), kMainItems[i], kLitMainX, 56 * i);
+    sheet.Paste(ExtrasPanel(sky, i), kExtrasItems[i], kLitExtrasX, 56 * i);
   }
-  for (int i = 0; i < 3; ++i) Paste(sheet, StartMenu(out, i), kStartPanels[i], 240 * i, 280);
-  Paste(sheet, StartMenu(out, 3), kStartBack, kLitStartBack.left, kLitStartBack.top);
+  for (int i = 0; i < 3; ++i) sheet.Paste(StartMenu(out, i), kStartPanels[i], 240 * i, 280);
+  sheet.Paste(StartMenu(out, 3), kStartBack, kLitStartBack.left, kLitStartBack.top);
   ok &= Save(sheet, out / "sys/16.png");
   return ok;
 }

@@ -115,6 +115,7 @@ int Game::Restart() {
   titleScreen.Release();
   cgMode.Leave();
   sceneMode.Leave();
+  bgmMode.Leave();
   endRoll.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
@@ -172,6 +173,7 @@ void Game::Shutdown() {
   titleScreen.Release();
   cgMode.Leave();
   sceneMode.Leave();
+  bgmMode.Leave();
   endRoll.Release();
   messageWindow.Release();
   quickBar.Release();

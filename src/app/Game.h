@@ -19,6 +19,7 @@
 //   GameSaveLoad.cpp  the save and load screen: entry, exit, actions, draws
 //   GameCgMode.cpp    the CG gallery: entry, exit, its row of the state table
 //   GameSceneMode.cpp the scene gallery and the replay of its scenes
+//   GameBgmMode.cpp   the music room: entry, exit, update, draw and input
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
@@ -34,6 +35,7 @@
 #include "app/ConfigRecord.h"
 #include "extras/CgMode.h"
 #include "extras/SceneMode.h"
+#include "extras/BgmMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 #include "screens/ConfigScreen.h"
@@ -342,7 +344,13 @@ class Game {
   // ReturnToSceneSelect): only while a replay runs outside the backlog,
   // pause, popup, configuration and save screens.
   int EndSceneReplay();
+  // The music room (GameBgmMode.cpp), with its row of the state table: back
+  // to the title's extras menu once it has faded out.
   int OpenBgmMode();
+  int UpdateBgmMode();
+  int DrawBgmMode();
+  int RedrawBgmMode();
+  void OnInputBgmMode(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenCharaMode();
   // The end roll over the script; the menu's items go off.
   int OpenEndRoll();
@@ -427,6 +435,7 @@ class Game {
   TitleScreen titleScreen;
   CgMode cgMode;
   SceneMode sceneMode;
+  BgmMode bgmMode;
   EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.

@@ -97,9 +97,7 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 
 // --- screens that are not built yet ------------------------------------------------
 
-int Game::OpenBgmMode() { return 0; }
 int Game::OpenCharaMode() { return 0; }
-int Game::CloseBgmMode() { return 0; }
 int Game::CloseCharaMode() { return 0; }
 
 bool Game::SceneReplayActive() const { return replayActive != 0; }

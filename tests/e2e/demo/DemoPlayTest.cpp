@@ -1,9 +1,12 @@
 // The demo game built into build/demo-game, played headless through `tvn play`:
 // it runs without an error box, its pictures change as the story goes on, and
-// a round ends with the end roll's credits.
+// a round ends with the end roll's credits; its music room, reached from the
+// title's extras menu, plays a track.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,31 @@ TEST(DemoPlay, TheConfigurationPagesOpenFromTheTitleAndCloseBackToIt) {
   EXPECT_TRUE(seen[0] != seen[1]) << "page 0 over the title";
   EXPECT_TRUE(seen[1] != seen[2]) << "page 1";
   EXPECT_TRUE(seen[2] != seen[3]) << "back on the title";
+}
+
+TEST(DemoPlay, TheMusicRoomOpensFromTheTitlesExtrasMenuAndPlaysATrack) {
+  ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
+  const TempDir folder("tvn-demo");
+  const fs::path game = fs::path(folder.path()) / "game";
+  fs::copy(DemoDir(), game, fs::copy_options::recursive);
+  // Extras, then the music room; once its fade-in is over, the first row.
+  const std::string input =
+      "45f click 60 190; 70f move 200 244; 72f click 200 244; 150f move 564 60; "
+      "152f click 564 60";
+  const std::string wav = (fs::path(folder.path()) / "out.wav").string();
+  const ToolResult r = RunTvn(game.string(), "play --frames 260 --input '" + input + "' --audio " + wav);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("state: 14 Bgm"), std::string::npos) << r.out;
+  std::vector<u8> bytes;
+  std::ifstream in(wav, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  // 44,100 Hz 16-bit stereo after a 44-byte header: something is heard after the click.
+  const size_t from = 44 + size_t(155 * 16) * 441 / 10 * 4;
+  ASSERT_LT(from, bytes.size());
+  bool heard = false;
+  for (size_t i = from; i + 1 < bytes.size() && !heard; i += 2) heard = i16(bytes[i] | bytes[i + 1] << 8) != 0;
+  EXPECT_TRUE(heard) << "the track plays";
 }
 
 }  // namespace
