@@ -111,6 +111,7 @@ int Game::Restart() {
   backlog.Close();
   popupMenu.Release();
   titleScreen.Release();
+  charaMode.Leave();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   sound.StopBgm();  // a bounded wait on the music mutex
@@ -163,6 +164,7 @@ void Game::Shutdown() {
   backlog.Close();
   popupMenu.Release();
   titleScreen.Release();
+  charaMode.Leave();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

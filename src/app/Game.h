@@ -17,6 +17,7 @@
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
+//   GameCharaMode.cpp the character composer: entry, exit, results, input
 //   GameSave.cpp      save games (none yet: the save screens are not built)
 //   MainWindowProc.cpp the window procedure: keys, menu commands, close
 #pragma once
@@ -26,10 +27,11 @@
 #include <vector>
 
 #include "app/ConfigRecord.h"
+#include "extras/CharaMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
-#include "screens/TitleScreen.h"
 #include "screens/PopupMenu.h"
+#include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/Backlog.h"
@@ -283,6 +285,11 @@ class Game {
   int OpenSceneMode();
   int OpenBgmMode();
   int OpenCharaMode();
+  // The character composer's rows of the state table (GameCharaMode.cpp).
+  int UpdateCharaMode();
+  int DrawCharaMode();
+  int RedrawCharaMode();
+  void OnInputCharaMode(u32 message, uintptr_t wParam, intptr_t lParam);
   int CloseBacklog();
   int ClosePopupMenu();
   int CloseConfig();
@@ -359,6 +366,7 @@ class Game {
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.
   i32 replayActive = 0;
+  CharaMode charaMode;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

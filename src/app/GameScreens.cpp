@@ -102,13 +102,11 @@ int Game::OpenConfig() { return 1; }
 int Game::OpenCgMode() { return 0; }
 int Game::OpenSceneMode() { return 0; }
 int Game::OpenBgmMode() { return 0; }
-int Game::OpenCharaMode() { return 0; }
 int Game::CloseConfig() { return 0; }
 int Game::CloseSaveLoad() { return 0; }
 int Game::CloseCgMode() { return 0; }
 int Game::CloseSceneMode() { return 0; }
 int Game::CloseBgmMode() { return 0; }
-int Game::CloseCharaMode() { return 0; }
 int Game::CloseEndRoll() { return 0; }
 
 bool Game::SceneReplayActive() const { return replayActive != 0; }

@@ -14,6 +14,8 @@
 #pragma once
 #include "platform/Audio.h"
 #include "platform/Display.h"
+#include "platform/FileDialog.h"
+#include "platform/TextDialog.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "platform/core/WindowCore.h"
@@ -35,6 +37,14 @@ Point ClientToScreen(Window* window, Point client);  // main
 // answer at once from a script (headless). The frame loop does not run.
 u32 TrackPopupMenu(Window* window, Menu* popup, Point client);
 int MessageBox(Window* owner, const char* text, const char* caption, MessageBoxButtons buttons);
+
+// --- the dialogs (TextDialog.h, FileDialog.h) -------------------------------------
+// main. Modal as MessageBox (gtk/Dialogs.cpp, headless/Dialogs.cpp): the text
+// dialog ends only with OK or the window manager's close, both giving the
+// text; the chooser tells a choice (1) from a cancel (0). The shared text
+// conversions and the default extension are in core/DialogText.cpp.
+int RunTextDialog(Window* owner, const TextDialogSpec& spec, std::string* out);
+int ChooseSaveFile(Window* owner, const SaveFileSpec& spec, std::string* hostPath);
 
 // --- the display (Display.h) -------------------------------------------------------
 // main. The monitor's size as the game sees it (800x600 in Fixed800x600).
