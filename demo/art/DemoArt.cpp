@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Canvas.h"
+#include "CharaArt.h"
 #include "ChoiceArt.h"
 #include "PopupArt.h"
 #include "Sounds.h"
@@ -253,8 +254,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
-  const bool ok =
-      WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) &&
-      demo::WritePopupPictures(out) && demo::WriteSounds(out);
+  const bool ok = WritePictures(out) && demo::WriteTitlePictures(out) && demo::WriteChoicePictures(out) &&
+                  demo::WritePopupPictures(out) && demo::WriteCharaPictures(out) && demo::WriteSounds(out);
   return ok ? 0 : 1;
 }
