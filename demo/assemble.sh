@@ -19,7 +19,8 @@ slots() {
   printf '%s\n' "${list[@]}"
 }
 
-"$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "$art"/bg/*.png
+mapfile -t bg < <(slots "$art/bg" 102)
+"$tvn" pak create "$out/image/tvn_bg.pak" --kind jpeg "${bg[@]}"
 "$tvn" pak create "$out/image/tvn_ch.pak" --kind lzss "$art"/ch/*.png
 "$tvn" pak create "$out/image/tvn_rule.pak" --kind lzss "$art"/rule/*.png
 mapfile -t sys < <(slots "$art/sys" 34)
@@ -27,6 +28,13 @@ mapfile -t sys < <(slots "$art/sys" 34)
 # The CG gallery's event pictures; 36 is an empty slot.
 mapfile -t ev < <(slots "$art/ev" 114)
 "$tvn" pak create "$out/image/tvn_ev.pak" --kind jpeg "${ev[@]}"
+
+# The character composer's archives: each pose drawn once, its variants'
+# slots pointing at it.
+for list in "$art"/chara/*.list; do
+  mapfile -t pictures < "$list"
+  "$tvn" pak create "$out/image/tvn_chara$(basename "$list" .list).pak" --kind lzss "${pictures[@]}"
+done
 
 # Sounds: the eight system sounds that start-up loads, effects, voices, music.
 "$tvn" pak create "$out/sound/tvn_sse.pak" --kind sound "$art"/sse/*.wav

@@ -9,7 +9,8 @@ void PutU32(std::vector<u8>* out, size_t offset, u32 value) {
   for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<u8>(value >> (8 * i));
 }
 
-std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optional<ArchiveEntry>>& slots) {
+std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optional<ArchiveEntry>>& slots,
+                             const std::vector<i64>& sameAs) {
   std::vector<u8> out;
   AppendU32(&out, kind);
   AppendU32(&out, magic);
@@ -19,6 +20,12 @@ std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optiona
   out.resize(tableStart + 4 * slots.size(), 0);
   const size_t dataStart = out.size();
   for (size_t i = 0; i < slots.size(); ++i) {
+    if (i < sameAs.size() && sameAs[i] >= 0 && size_t(sameAs[i]) < i) {
+      const size_t from = tableStart + 4 * size_t(sameAs[i]);
+      PutU32(&out, tableStart + 4 * i,
+             u32(out[from]) | u32(out[from + 1]) << 8 | u32(out[from + 2]) << 16 | u32(out[from + 3]) << 24);
+      continue;
+    }
     if (!slots[i]) {
       PutU32(&out, tableStart + 4 * i, 0xFFFFFFFFu);
       continue;

@@ -15,8 +15,11 @@ struct ArchiveEntry {
   std::optional<u32> headerSize;
 };
 
-// Slots without a value are written as empty (0xFFFFFFFF).
-std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optional<ArchiveEntry>>& slots);
+// Slots without a value are written as empty (0xFFFFFFFF). Where sameAs[i]
+// names an earlier slot, slot i points at that slot's entry (one picture
+// stored once for several slots) and its own value is not used.
+std::vector<u8> BuildArchive(u32 kind, u32 magic, const std::vector<std::optional<ArchiveEntry>>& slots,
+                             const std::vector<i64>& sameAs = {});
 
 void AppendU32(std::vector<u8>* out, u32 value);
 void PutU32(std::vector<u8>* out, size_t offset, u32 value);

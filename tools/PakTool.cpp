@@ -2,6 +2,7 @@
 // an entry holds is the business of its kind's handler (PakKinds.h).
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: tvn pak create OUT.pak --kind KIND [--as-is] FILE...   ('-' leaves a slot empty)\n"
+               "usage: tvn pak create OUT.pak --kind KIND [--as-is] FILE...   ('-' leaves a slot empty; a file named\n"
+               "       again is stored once)\n"
                "       tvn pak list ARCHIVE\n"
                "       tvn pak extract ARCHIVE INDEX OUT\n"
                "kinds:\n");
@@ -60,17 +62,27 @@ int Create(int argc, char** argv) {
   }
   if (out.empty() || !handler || files.empty()) return UsageError();
   std::vector<std::optional<ArchiveEntry>> slots;
+  // A file named again is stored once: its later slots point at the first.
+  std::map<std::string, i64> firstSlot;
+  std::vector<i64> sameAs;
   for (const std::string& file : files) {
+    sameAs.push_back(-1);
     if (file == "-") {
       slots.emplace_back();
       continue;
     }
+    if (auto it = firstSlot.find(file); it != firstSlot.end()) {
+      sameAs.back() = it->second;
+      slots.emplace_back();
+      continue;
+    }
+    firstSlot[file] = i64(slots.size());
     ArchiveEntry entry;
     std::string error;
     if (!handler->makeEntry(file, options, &entry.data, &error)) return Fail(error);
     slots.emplace_back(std::move(entry));
   }
-  const std::vector<u8> bytes = BuildArchive(handler->kind, handler->magic, slots);
+  const std::vector<u8> bytes = BuildArchive(handler->kind, handler->magic, slots, sameAs);
   if (!plat::WriteHostFileAtomic(out, bytes.data(), bytes.size())) return Fail(out + ": cannot write");
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessScrollBar.h"
 #include "platform/headless/HeadlessWindow.h"
 
@@ -44,7 +45,8 @@ void Usage() {
                "  --shot    write the frame as the player sees it after frame FRAME (0: after\n"
                "            start-up) as a PNG file\n"
                "  --answer  answers to message boxes and dialogs, one each in the order they open;\n"
-               "            the last one answers every later one (default yes)\n"
+               "            the last one answers every later one (default yes); text:CAPTION answers\n"
+               "            the next text dialog, file:PATH or cancel the next file chooser\n"
                "  --screen  the virtual screen (default 1920x1080)\n"
                "  --audio   write what the player would have heard (44,100 Hz stereo) as a WAV file\n");
 }
@@ -67,6 +69,7 @@ struct PlayOptions {
   std::string events;
   std::vector<Shot> shots;
   std::vector<Answer> answers;
+  std::vector<std::string> dialogAnswers;  // text:CAPTION, file:PATH and cancel, in order
   i32 screenWidth = 0, screenHeight = 0;
   std::string audio;  // sound:
 };
@@ -83,12 +86,19 @@ bool ParseCount(const char* text, u64 limit, u64* out) {
   return true;
 }
 
-bool ParseAnswers(const std::string& list, std::vector<Answer>* out) {
+bool ParseAnswers(const std::string& list, std::vector<Answer>* out, std::vector<std::string>* dialogs) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     const std::string word = list.substr(start, end - start);
+    // The caption dialog's and the file chooser's answers; a cancel answers
+    // the next box and the next chooser alike.
+    if (word.rfind("text:", 0) == 0 || word.rfind("file:", 0) == 0 || word == "cancel") dialogs->push_back(word);
+    if (word.rfind("text:", 0) == 0 || word.rfind("file:", 0) == 0) {
+      start = end + 1;
+      continue;
+    }
     if (word == "yes" || word == "ok") out->push_back({plat::kBoxYes, {}});
     else if (word == "no") out->push_back({plat::kBoxNo, {}});
     else if (word == "cancel") out->push_back({plat::kBoxCancel, {}});
@@ -151,8 +161,11 @@ int ParseOptions(int argc, char** argv, PlayOptions* o) {
       shot.path = colon + 1;
       o->shots.push_back(shot);
     } else if (arg == "--answer") {
-      if (!ParseAnswers(value, &o->answers)) {
-        std::fprintf(stderr, "tvn play: bad answer '%s' (yes, no, cancel or font:NAME, comma separated)\n", value);
+      if (!ParseAnswers(value, &o->answers, &o->dialogAnswers)) {
+        std::fprintf(stderr,
+                     "tvn play: bad answer '%s' (yes, no, cancel, font:NAME, text:CAPTION or file:PATH, comma "
+                     "separated)\n",
+                     value);
         return kExitUsage;
       }
     } else if (arg == "--screen") {
@@ -188,6 +201,46 @@ const char* AnswerName(int answer) {
       return "no";
     default:
       return "?";
+  }
+}
+
+// "\n" in a text answer is a line break.
+std::string UnescapeLines(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void QueueDialogAnswers(const std::vector<std::string>& answers) {
+  for (const std::string& word : answers) {
+    if (word.rfind("text:", 0) == 0)
+      hl::QueueTextAnswer(UnescapeLines(word.substr(5)));
+    else if (word.rfind("file:", 0) == 0)
+      hl::QueueFileAnswer(word.substr(5));
+    else
+      hl::QueueFileAnswer(std::nullopt);
+  }
+}
+
+void PrintToolkitDialog(const hl::ToolkitDialogRecord& dialog) {
+  if (dialog.kind == hl::ToolkitDialogRecord::Kind::SaveFile) {
+    std::printf("file \"%s\" -> %s\n", dialog.title.c_str(), dialog.cancelled ? "cancel" : dialog.answer.c_str());
+    return;
+  }
+  std::printf("dialog \"%s\" -> ok\n", dialog.title.c_str());
+  size_t start = 0;
+  while (start < dialog.answer.size()) {
+    size_t end = dialog.answer.find('\n', start);
+    if (end == std::string::npos) end = dialog.answer.size();
+    std::printf("  | %s\n", dialog.answer.substr(start, end - start).c_str());
+    start = end + 1;
   }
 }
 
@@ -296,7 +349,9 @@ int TvnPlay(int argc, char** argv) {
     else hl::SetDefaultAnswer(o.answers.back().box);
   }
   hl::SetMessageBoxListener(PrintBox);
+  QueueDialogAnswers(o.dialogAnswers);
   hl::SetDialogListener(PrintDialog);
+  hl::SetToolkitDialogListener(PrintToolkitDialog);
   hl::CatchQuitSignals();
   if (!o.audio.empty()) hl::CaptureAudioToFile(o.audio);  // sound:
 
@@ -355,6 +410,7 @@ int TvnPlay(int argc, char** argv) {
   std::fflush(stdout);
   hl::SetMessageBoxListener(nullptr);
   hl::SetDialogListener(nullptr);
+  hl::SetToolkitDialogListener(nullptr);
   if (!o.audio.empty() && (!audioWritten || !std::filesystem::exists(o.audio, ec))) {  // sound:
     std::fprintf(stderr, "tvn play: cannot write %s\n", o.audio.c_str());
     return kExitError;

@@ -19,6 +19,7 @@
 
 #include "BgmArt.h"
 #include "Canvas.h"
+#include "CharaArt.h"
 #include "ChoiceArt.h"
 #include "GalleryArt.h"
 #include "PopupArt.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
                   demo::WriteChoicePictures(out) && demo::WritePopupPictures(out) &&
                   demo::WriteConfigPictures(out) && demo::WriteDialogPictures(out) &&
                   demo::WriteSaveLoadPictures(out) && demo::WriteGalleryPictures(out) &&
-                  demo::WriteBgmRoomPictures(out) && demo::WriteSounds(out);
+                  demo::WriteBgmRoomPictures(out) && demo::WriteCharaPictures(out) &&
+                  demo::WriteSounds(out);
   return ok ? 0 : 1;
 }

@@ -116,6 +116,7 @@ int Game::Restart() {
   cgMode.Leave();
   sceneMode.Leave();
   bgmMode.Leave();
+  charaMode.Leave();
   endRoll.Release();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
@@ -174,6 +175,7 @@ void Game::Shutdown() {
   cgMode.Leave();
   sceneMode.Leave();
   bgmMode.Leave();
+  charaMode.Leave();
   endRoll.Release();
   messageWindow.Release();
   quickBar.Release();

@@ -23,6 +23,7 @@
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
+//   GameCharaMode.cpp the character composer: entry, exit, results, input
 //   GameSave.cpp      save games, the quick slot, the end of a scene replay
 //                     (the file format is in SaveFile.h)
 //   MainWindowProc.cpp the window procedure: keys, menu commands, close
@@ -36,6 +37,7 @@
 #include "extras/CgMode.h"
 #include "extras/SceneMode.h"
 #include "extras/BgmMode.h"
+#include "extras/CharaMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
 #include "screens/ConfigScreen.h"
@@ -352,6 +354,11 @@ class Game {
   int RedrawBgmMode();
   void OnInputBgmMode(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenCharaMode();
+  // The character composer's rows of the state table (GameCharaMode.cpp).
+  int UpdateCharaMode();
+  int DrawCharaMode();
+  int RedrawCharaMode();
+  void OnInputCharaMode(u32 message, uintptr_t wParam, intptr_t lParam);
   // The end roll over the script; the menu's items go off.
   int OpenEndRoll();
   int CloseBacklog();
@@ -440,6 +447,7 @@ class Game {
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.
   i32 replayActive = 0;
+  CharaMode charaMode;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

@@ -97,7 +97,5 @@ int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
 
 // --- screens that are not built yet ------------------------------------------------
 
-int Game::OpenCharaMode() { return 0; }
-int Game::CloseCharaMode() { return 0; }
 
 bool Game::SceneReplayActive() const { return replayActive != 0; }

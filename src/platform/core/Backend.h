@@ -15,6 +15,8 @@
 #include "platform/Audio.h"
 #include "platform/Dialog.h"
 #include "platform/Display.h"
+#include "platform/FileDialog.h"
+#include "platform/TextDialog.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "platform/core/WindowCore.h"
@@ -45,6 +47,14 @@ int MessageBox(Window* owner, const char* text, const char* caption, MessageBoxB
 // its drawing area with DialogModel (DialogCore.h) until a button ends it;
 // headless answers at once from the same script as the message boxes.
 int RunDialog(Window* owner, const DialogSpec& spec, DialogResult* result);
+
+// --- the dialogs (TextDialog.h, FileDialog.h) -------------------------------------
+// main. Modal as MessageBox (gtk/Dialogs.cpp, headless/Dialogs.cpp): the text
+// dialog ends only with OK or the window manager's close, both giving the
+// text; the chooser tells a choice (1) from a cancel (0). The shared text
+// conversions and the default extension are in core/DialogText.cpp.
+int RunTextDialog(Window* owner, const TextDialogSpec& spec, std::string* out);
+int ChooseSaveFile(Window* owner, const SaveFileSpec& spec, std::string* hostPath);
 
 // --- the display (Display.h) -------------------------------------------------------
 // main. The monitor's size as the game sees it (800x600 in Fixed800x600).

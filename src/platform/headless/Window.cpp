@@ -8,6 +8,7 @@
 #include "platform/Codepage.h"
 #include "platform/core/Backend.h"
 #include "platform/headless/HeadlessAnswers.h"
+#include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace plat {
@@ -226,6 +227,7 @@ void ResetWindow() {
   s.screenWidth = w;
   s.screenHeight = h;
   ResetDialogs();
+  ResetToolkitDialogs();
 }
 
 void CatchQuitSignals() { InstallQuitSignals(); }

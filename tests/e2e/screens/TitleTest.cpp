@@ -173,11 +173,13 @@ TEST_F(TitlePlay, TheQuitItemEndsTheProgramWithoutAQuestion) {
   EXPECT_EQ(OutputLine(fading, "state:"), "state: 13 Title") << fading.out;
 }
 
-TEST_F(TitlePlay, AGalleryThatCannotOpenYetLeavesTheScriptGoingOnAfterItsTitleCommand) {
+// This game folder has none of the composer's pictures: it opens, its first
+// draw fails and closes it, and the script goes on after its title command.
+TEST_F(TitlePlay, AGalleryWithoutItsPicturesClosesAndTheScriptGoesOnAfterItsTitleCommand) {
   const ToolResult r = Play(
       160, std::string("45f click ") + kExtrasItem + "; 80f move " + kComposerItem + "; 82f click " + kComposerItem);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("| DRAW:CharaMode error"), std::string::npos) << r.out;
   EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
   EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: [0]=7 [1]=17") << r.out;
 }

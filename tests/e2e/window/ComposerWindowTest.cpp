@@ -1,0 +1,102 @@
+// The character composer's caption dialog in the real window on a private
+// Xvfb with a window manager: it opens over the game, text typed into it
+// comes back, and after the window manager's close (which counts as OK) the
+// caption shows on the composer's picture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CharaPictures.h"
+#include "GameFolder.h"
+#include "XSession.h"
+#include "app/ConfigRecord.h"
+
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class ComposerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveWindowManager()) GTEST_SKIP() << "no window manager to focus the dialog";
+    ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
+    ASSERT_EQ(x_.StartWindowManager(), 1);
+    ASSERT_EQ(WriteCharaPictures(folder_), 1);
+    ASSERT_EQ(folder_.WriteScripts("script \"init.spt\"\nSystem 0\nMessage \"\" \"end\"\n"), "");
+    ConfigRecord config;
+    config.SetDefaults();
+    ASSERT_EQ(folder_.WriteConfig(config), 1);
+  }
+  std::string Log() {
+    const std::vector<u8> b = folder_.Read("game.log");
+    return std::string(b.begin(), b.end());
+  }
+  std::vector<u32> Area() {
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    if (!x_.Capture(window_, &width, &height, &pixels) || width != 800 || height < bar_ + 600) return {};
+    return std::vector<u32>(pixels.begin() + size_t(bar_) * width, pixels.begin() + size_t(bar_ + 600) * width);
+  }
+  // Pixels of the caption's first lines whose red is well above the frame's.
+  static int Bright(const std::vector<u32>& area) {
+    if (area.size() < 800u * 600u) return -1;
+    int n = 0;
+    for (int y = 450; y < 530; ++y)
+      for (int x = 84; x < 500; ++x) n += ((area[size_t(y) * 800 + x] >> 16) & 0xFF) >= 50;
+    return n;
+  }
+  void Click(int x, int y) {
+    x_.Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
+           std::to_string(bar_ + y) + " sleep 0.1 click 1");
+  }
+
+  XSession x_;
+  GameFolder folder_;
+  unsigned long window_ = 0;
+  int bar_ = 0;
+};
+
+TEST_F(ComposerWindow, TextTypedIntoTheCaptionDialogAppearsOnTheComposer) {
+  ChildProcess game;
+  ASSERT_EQ(game.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("game.log")), 1);
+  window_ = x_.WaitForWindow("Tovarine", 60000);
+  ASSERT_NE(window_, 0u) << Log();
+  int width = 0, height = 0;
+  for (int waited = 0; waited < 10000 && !(x_.WindowSize(window_, &width, &height) && height > 600); waited += 50)
+    Pause(50);
+  bar_ = height - 600;
+
+  // The title's extras menu, then its composer item; the composer fades in.
+  Pause(1500);
+  Click(60, 190);
+  Pause(1000);
+  Click(100, 190);
+  Pause(2000);
+  const std::vector<u32> before = Area();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(Bright(before), 0) << "no caption yet";
+
+  Click(680, 480);
+  const unsigned long dialog = x_.WaitForWindow("文章", 20000);
+  ASSERT_NE(dialog, 0u) << "the caption dialog did not open\n" << Log();
+  x_.Run("xdotool windowactivate --sync " + std::to_string(dialog) + " type --delay 30 'Hello composer'");
+  Pause(300);
+  ASSERT_EQ(x_.RequestClose(dialog), 1);
+
+  std::vector<u32> after;
+  for (int waited = 0; waited < 20000; waited += 100) {
+    after = Area();
+    if (Bright(after) > 20) break;
+    Pause(100);
+  }
+  EXPECT_GT(Bright(after), 20) << "the typed caption is not on the composer";
+
+  ASSERT_EQ(x_.RequestClose(window_), 1);
+  EXPECT_EQ(game.Wait(60000), 0) << Log();
+}
+
+}  // namespace
