@@ -98,16 +98,8 @@ void Game::RefreshQuickBar() {
   }
 }
 
-int Game::Restart() {
-  script.SaveReadFlags();
-
-  graphics.ClearFrames();
-  graphics.FreeBackground();
-  graphics.FreeAllSprites();
-  // The message window lets go of its pictures before the list goes, so that
-  // a restart failing below leaves it without pictures rather than with freed
-  // ones.
-  messageWindow.Release();
+// Every sub-screen lets go of its pictures and state (restart and shutdown).
+void Game::ReleaseScreens() {
   backlog.Close();
   popupMenu.Release();
   configScreen.Release();
@@ -118,6 +110,19 @@ int Game::Restart() {
   bgmMode.Leave();
   charaMode.Leave();
   endRoll.Release();
+}
+
+int Game::Restart() {
+  script.SaveReadFlags();
+
+  graphics.ClearFrames();
+  graphics.FreeBackground();
+  graphics.FreeAllSprites();
+  // The message window lets go of its pictures before the list goes, so that
+  // a restart failing below leaves it without pictures rather than with freed
+  // ones.
+  messageWindow.Release();
+  ReleaseScreens();
   graphics.FreeAllImages();  // the frame picture and every screen picture too
 
   sound.StopBgm();  // a bounded wait on the music mutex
@@ -167,16 +172,7 @@ void Game::Shutdown() {
   ClearStateStack();
 
   selectWindow.Release();
-  backlog.Close();
-  popupMenu.Release();
-  configScreen.Release();
-  saveLoadScreen.Release();
-  titleScreen.Release();
-  cgMode.Leave();
-  sceneMode.Leave();
-  bgmMode.Leave();
-  charaMode.Leave();
-  endRoll.Release();
+  ReleaseScreens();
   messageWindow.Release();
   quickBar.Release();
   graphics.Release();  // also leaves full screen

@@ -149,6 +149,7 @@ class Game {
   // 0, or the InitResult of the first failing step.
   int Initialize(plat::Window* mainWindow);
   int Restart();
+  void ReleaseScreens();
   void Shutdown();  // safe to run again
   int LoadFrameImage();
   void RefreshQuickBar();

@@ -4,6 +4,8 @@
 // caption shows on the composer's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -49,6 +51,19 @@ class ComposerWindow : public ::testing::Test {
       for (int x = 84; x < 500; ++x) n += ((area[size_t(y) * 800 + x] >> 16) & 0xFF) >= 50;
     return n;
   }
+  // The drawing area once it shows a picture (not all black), differs from
+  // `from` and has stopped changing (a fade is over); bounded, so a busy machine only makes it slower.
+  std::vector<u32> Settled(const std::vector<u32>& from) {
+    std::vector<u32> last = Area();
+    for (int waited = 0; waited < 30000; waited += 250) {
+      Pause(250);
+      std::vector<u32> now = Area();
+      const bool drawn = !now.empty() && std::any_of(now.begin(), now.end(), [](u32 p) { return (p & 0xFFFFFF) != 0; });
+      if (drawn && now == last && now != from) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
   void Click(int x, int y) {
     x_.Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
            std::to_string(bar_ + y) + " sleep 0.1 click 1");
@@ -71,12 +86,12 @@ TEST_F(ComposerWindow, TextTypedIntoTheCaptionDialogAppearsOnTheComposer) {
   bar_ = height - 600;
 
   // The title's extras menu, then its composer item; the composer fades in.
-  Pause(1500);
+  // Each click waits until the fade before it is over.
+  const std::vector<u32> title = Settled({});
   Click(60, 190);
-  Pause(1000);
+  const std::vector<u32> extras = Settled(title);
   Click(100, 190);
-  Pause(2000);
-  const std::vector<u32> before = Area();
+  const std::vector<u32> before = Settled(extras);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(Bright(before), 0) << "no caption yet";
 
