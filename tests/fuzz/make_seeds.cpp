@@ -14,8 +14,10 @@
 #include "FuzzGame.h"
 #include "FuzzSaveGame.h"
 #include "FuzzSupport.h"
+#include "SaveLoadPictures.h"
 #include "app/ConfigRecord.h"
 #include "app/Game.h"
+#include "screens/SaveLoadScreen.h"
 #include "text/SelectWindow.h"
 
 namespace {
@@ -242,6 +244,22 @@ void SaveSeeds() {
   Seed("save", "no_sprites_no_frames", EncodeSaveGame(empty));
 }
 
+// mode.dat naming slot 1, and slot 1's header with a caption (one with an
+// escape and a lone backslash) and a date.
+void SaveFolderSeeds() {
+  std::vector<u8> mode;
+  AppendU32(&mode, kLastSlotMagic);
+  AppendU32(&mode, 0);
+  SlotSave plain;
+  plain.caption = "caption";
+  Seed("savedir", "slot_one", fuzz::JoinParts({mode, SlotHeaderBytes(plain)}));
+  SlotSave odd;
+  odd.caption = "a\\nb\\";
+  odd.month = 99;
+  Seed("savedir", "odd_caption_and_date", fuzz::JoinParts({mode, SlotHeaderBytes(odd)}));
+  Seed("savedir", "short_mode", fuzz::JoinParts({std::vector<u8>(mode.begin(), mode.begin() + 4), {}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,5 +276,6 @@ int main(int argc, char** argv) {
   TextSeeds();
   IcdSeeds();
   SaveSeeds();
+  SaveFolderSeeds();
   return 0;
 }
