@@ -15,6 +15,7 @@
 #include "SoundFixtures.h"
 #include "SystemPictures.h"
 #include "app/ConfigRecord.h"
+#include "platform/Codepage.h"
 
 namespace {
 
@@ -143,6 +144,25 @@ TEST_F(ConfigPlay, ASoundPageWithoutItsPictureClosesTheScreenWithTheDrawError) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("DRAW:Config error"), std::string::npos) << r.out;
   EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The font button opens the game's font dialog: a face chosen there is the
+// message font written when the screen closes; Cancel keeps the old one.
+TEST_F(ConfigPlay, TheFaceChosenInTheFontDialogIsWrittenWhenTheScreenCloses) {
+  const std::string input = "20f key F4; 25f move 716 440; 26f click 716 440; 40f move 700 576; 41f click 700 576";
+  const ToolResult chosen = Play(80, input, "--answer 'font:IPAゴシック'");
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.out << chosen.err;
+  EXPECT_NE(chosen.out.find("dialog \"Font\" -> font \"IPAゴシック\""), std::string::npos) << chosen.out;
+  EXPECT_EQ(std::string(Written().fontFace), plat::Utf8ToCp932("IPAゴシック"));
+  const std::string before = config_.fontFace;
+  WriteConfig();
+  const ToolResult cancelled = Play(80, input, "--answer cancel");
+  ASSERT_EQ(cancelled.exitCode, 0) << cancelled.out << cancelled.err;
+  EXPECT_EQ(std::string(Written().fontFace), before);
 }
 
 }  // namespace
