@@ -45,7 +45,7 @@ class DialogModel {
   bool hasList_ = false;
   bool defaultFollowsFocus_ = false;
   size_t focus_ = 0;
-  i32 pressed_ = -1;         // the button held down with the mouse
+  i32 pressed_ = -1;  // the button held down with the mouse
   bool pressedInside_ = false;
   bool changed_ = true;
 };
@@ -53,7 +53,7 @@ class DialogModel {
 // The focus stops: every button, then the list.
 inline size_t DialogStops(const DialogSpec& spec) { return spec.buttons.size() + (spec.hasList ? 1 : 0); }
 
-// Checks what RunDialog refuses: 1 when the spec can be shown in a drawing
+// Checks what RunDialog refuses: 1 when the dialog described can be shown in a drawing
 // area of the given size.
 int DialogSpecFits(const DialogSpec& spec, i32 clientWidth, i32 clientHeight);
 
