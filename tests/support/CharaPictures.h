@@ -5,6 +5,7 @@
 // slots point at one entry), so the folder stays small.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "GameFolder.h"
 #include "platform/Types.h"
@@ -23,3 +24,12 @@ constexpr u32 kCharaCaptionFrameColour = 0x00203040u;  // opaque caption frame
 // Writes the pictures into the folder; the caption frame is 800 wide and
 // `captionHeight` tall. 1/0.
 int WriteCharaPictures(const GameFolder& folder, u32 captionHeight = 162);
+
+// The bytes of a set file ("save\tvn_cset.dat"): each value as a
+// little-endian 32-bit word.
+inline std::vector<u8> SetFile(const std::vector<i32>& values) {
+  std::vector<u8> out;
+  for (i32 v : values)
+    for (int i = 0; i < 4; ++i) out.push_back(u8(u32(v) >> (8 * i)));
+  return out;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "platform/Types.h"
 
 constexpr u32 kSaveBackgroundColour = 0x00102030u;
@@ -24,11 +25,7 @@ constexpr u32 kSaveLastMarkColour = 0x00708090u;
 
 // A cell of the parts sheet as the screen draws it: masked at alpha 255
 // through a mask of 255, each byte s becomes (s * 255) >> 8.
-inline u32 SaveMaskedColour(u32 colour) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((colour >> shift & 0xFFu) * 255u >> 8) << shift;
-  return out;
-}
+inline u32 SaveMaskedColour(u32 colour) { return MaskedFull(colour); }
 
 // SystemPictureEntries with the save screen's two pictures.
 std::vector<std::vector<u8>> SaveLoadSystemPictureEntries();

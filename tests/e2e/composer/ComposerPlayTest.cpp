@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "CharaPictures.h"
 #include "GameFolder.h"
 #include "RunTool.h"
@@ -37,18 +38,7 @@ u32 BmpPixel(const std::vector<u8>& bmp, i32 x, i32 y) {
   return At(bmp, 54 + (size_t(599 - y) * 800 + x) * 4) & 0xFFFFFFu;
 }
 
-u32 Masked(u32 c) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((((c >> shift) & 0xFFu) * 255) >> 8) << shift;
-  return out;
-}
-
-std::vector<u8> SetFile(std::vector<i32> values) {
-  std::vector<u8> out;
-  for (i32 v : values)
-    for (int i = 0; i < 4; ++i) out.push_back(u8(u32(v) >> (8 * i)));
-  return out;
-}
+u32 Masked(u32 c) { return MaskedFull(c); }
 
 class ComposerPlay : public ::testing::Test {
  protected:

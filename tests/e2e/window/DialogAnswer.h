@@ -4,14 +4,11 @@
 #pragma once
 #include <string>
 
+#include "ChannelWeights.h"
 #include "XSession.h"
 
 // What a dialog makes of a pixel it covers (half-dark, per channel).
-inline u32 Darkened(u32 colour) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= (((colour >> shift) & 0xFF) * 127 >> 8) << shift;
-  return out;
-}
+inline u32 Darkened(u32 colour) { return Weighted(colour, 127); }
 
 // The pixel at frame position (x, y) below a menu bar of `bar` rows; 0xFFFFFFFF when it cannot be read.
 u32 FramePixel(const XSession& session, unsigned long window, int bar, int x, int y);

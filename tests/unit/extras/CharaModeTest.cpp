@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "CharaPictures.h"
 #include "GameFolder.h"
 #include "extras/CharaMode.h"
@@ -18,19 +19,7 @@ namespace {
 
 u32 Pixel(const Surface& s, i32 x, i32 y) { return s.bits[size_t(y) * s.width + x] & 0xFFFFFFu; }
 
-// A colour after the masked blit at full weight: each channel (c * 255) >> 8.
-u32 Masked(u32 c) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((((c >> shift) & 0xFFu) * 255) >> 8) << shift;
-  return out;
-}
-
-std::vector<u8> SetFile(std::vector<i32> values) {
-  std::vector<u8> out;
-  for (i32 v : values)
-    for (int i = 0; i < 4; ++i) out.push_back(u8(u32(v) >> (8 * i)));
-  return out;
-}
+u32 Masked(u32 c) { return MaskedFull(c); }
 
 class Composer : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "ConfigPictures.h"
 #include "GameFolder.h"
 #include "app/ConfigRecord.h"
@@ -248,9 +249,7 @@ TEST_F(ConfigScreenTest, TheRestoreQuestionRestoresOnlyOnYes) {
     A action;
   };
   // A question that cannot be shown, No and Yes, on both pages' buttons.
-  const Case cases[] = {{plat::kBoxCancel, A::None},
-                        {plat::kBoxNo, A::None},
-                        {plat::kBoxYes, A::RestoreDefaults}};
+  const Case cases[] = {{plat::kBoxCancel, A::None}, {plat::kBoxNo, A::None}, {plat::kBoxYes, A::RestoreDefaults}};
   for (int page = 0; page < 2; ++page) {
     if (page == 1) ToPage1();
     for (const Case& c : cases) {
@@ -297,11 +296,7 @@ TEST_F(ConfigScreenTest, LevelsPastTheSlidersAreDrawnAsFullBarsAndStayInTheRecor
   // The bars are blended through the sheet's mask (opaque: each byte
   // times 255 / 256); the off voice's comes from the off row at y 240, the
   // on one's from y 96.
-  auto masked = [](u32 c) {
-    u32 out = 0;
-    for (int shift = 0; shift < 24; shift += 8) out |= ((c >> shift & 0xFF) * 255 >> 8) << shift;
-    return out;
-  };
+  auto masked = MaskedFull;
   EXPECT_EQ(Rendered(561, 208), masked(ConfigSheetColour(353, 244)));
   EXPECT_EQ(Rendered(561, 144), masked(ConfigSheetColour(353, 100)));
   EXPECT_EQ(config.masterLevel, 1000);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "GameFolder.h"
 #include "PakWriter.h"
 #include "PictureFixtures.h"
@@ -44,12 +45,8 @@ std::vector<u8> CodedSheet(u32 width, u32 height) {
   return PakLzssPictureData(width, height, 1, LzssLiteralStream(bgra));
 }
 
-// The panel is drawn with the masked blend at full weight: each byte b becomes b * 255 >> 8.
-u32 Masked(u32 c) {
-  u32 out = 0;
-  for (int s = 0; s < 24; s += 8) out |= (((c >> s) & 0xFF) * 255 >> 8) << s;
-  return out;
-}
+// The panel is drawn with the masked blend at full weight.
+u32 Masked(u32 c) { return MaskedFull(c); }
 u32 Dark(u32 c) {
   u32 out = 0;
   for (int s = 0; s < 24; s += 8) out |= (((c >> s) & 0xFF) * 127 >> 8) << s;
@@ -112,9 +109,12 @@ TEST_F(Dialogs, TheQuestionStandsInTheFrameWithItsPanelAndNoLitByTheFocus) {
     ConfirmKind kind;
     Rect cell;
   };
-  const Case cases[] = {{ConfirmKind::Quit, {0, 32, 288, 160}},           {ConfirmKind::ReturnToTitle, {288, 32, 576, 160}},
-                        {ConfirmKind::RestoreDefaults, {0, 160, 288, 288}}, {ConfirmKind::OverwriteSave, {0, 288, 288, 416}},
-                        {ConfirmKind::QuickLoad, {288, 288, 576, 416}},     {ConfirmKind::QuickSave, {0, 416, 288, 544}}};
+  const Case cases[] = {{ConfirmKind::Quit, {0, 32, 288, 160}},
+                        {ConfirmKind::ReturnToTitle, {288, 32, 576, 160}},
+                        {ConfirmKind::RestoreDefaults, {0, 160, 288, 288}},
+                        {ConfirmKind::OverwriteSave, {0, 288, 288, 416}},
+                        {ConfirmKind::QuickLoad, {288, 288, 576, 416}},
+                        {ConfirmKind::QuickSave, {0, 416, 288, 544}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     const Rect cell = ConfirmPanelCell(c.kind);
@@ -198,7 +198,7 @@ TEST_F(Dialogs, TheFontDialogPreselectsTheFaceAndWritesTheChoiceBackOnOk) {
   struct Case {
     const char* name;
     std::string face;
-    int answer;         // or kBoxOk with a face answer below
+    int answer;          // or kBoxOk with a face answer below
     const char* choose;  // UTF-8, for a font answer
     intptr_t result;
     bool selectedAtOpen;
@@ -216,8 +216,10 @@ TEST_F(Dialogs, TheFontDialogPreselectsTheFaceAndWritesTheChoiceBackOnOk) {
     char face[256];
     std::memset(face, 'x', sizeof face);
     std::memcpy(face, c.face.c_str(), c.face.size() + 1);
-    if (c.choose) hl::QueueFontAnswer(c.choose);
-    else hl::QueueAnswer(c.answer);
+    if (c.choose)
+      hl::QueueFontAnswer(c.choose);
+    else
+      hl::QueueAnswer(c.answer);
     FontDialogParams params;
     params.owner = window;
     params.faceBuffer = face;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ChannelWeights.h"
 #include "GameFolder.h"
 #include "PopupPictures.h"
 #include "SystemPictures.h"
@@ -21,14 +22,8 @@ constexpr u32 kScene = 0x00C08040u;
 
 u32 Pixel(const Surface& s, i32 x, i32 y) { return s.bits[static_cast<size_t>(y) * s.width + x] & 0xFFFFFFu; }
 
-// Each channel of a colour as (c * weight) >> 8.
-u32 Weighted(u32 colour, u32 weight) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((((colour >> shift) & 0xFFu) * weight) >> 8) << shift;
-  return out;
-}
 // A sheet colour after the masked blend at full weight.
-u32 Masked(u32 colour) { return Weighted(colour, 255); }
+u32 Masked(u32 colour) { return MaskedFull(colour); }
 
 u32 Centre(const Surface& s, int button) {
   const Rect& r = PopupMenu::kHitRects[button];

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "GameFolder.h"
 #include "SystemPictures.h"
 #include "graphics/Graphics.h"
@@ -56,11 +57,7 @@ class ChoiceFixture : public ::testing::Test {
 
   // A colour after the masked blend at full weight: each channel c becomes
   // (c * 255) >> 8.
-  static u32 Blended(u32 colour) {
-    u32 out = 0;
-    for (int shift = 0; shift < 24; shift += 8) out |= ((((colour >> shift) & 0xFFu) * 255u) >> 8) << shift;
-    return out;
-  }
+  static u32 Blended(u32 colour) { return MaskedFull(colour); }
 
   // An 800 x 600 surface of one colour.
   static void FillSurface(Surface* s, u32 colour) {
