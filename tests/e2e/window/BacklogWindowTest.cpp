@@ -10,10 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "PictureFixtures.h"
 #include "GameFolder.h"
-#include "SystemPictures.h"
+#include "GameWindow.h"
+#include "PictureFixtures.h"
 #include "StoryFolder.h"
+#include "SystemPictures.h"
 #include "XSession.h"
 #include "app/ConfigRecord.h"
 
@@ -45,14 +46,6 @@ class BacklogWindow : public ::testing::Test {
     const std::vector<u8> b = folder_.Read("game.log");
     return std::string(b.begin(), b.end());
   }
-  // The drawing area (800 x 600 below the bar), or empty.
-  std::vector<u32> Area() {
-    int width = 0, height = 0;
-    std::vector<u32> pixels;
-    if (!x_.Capture(window_, &width, &height, &pixels) || width != 800 || height < bar_ + 600) return {};
-    return std::vector<u32>(pixels.begin() + static_cast<size_t>(bar_) * width,
-                            pixels.begin() + static_cast<size_t>(bar_ + 600) * width);
-  }
   // Pixels that are not black in columns [left, right) and rows [top, bottom).
   static int Lit(const std::vector<u32>& area, int left, int right, int top, int bottom) {
     int n = 0;
@@ -66,7 +59,7 @@ class BacklogWindow : public ::testing::Test {
   template <typename Ready>
   std::vector<u32> WaitFor(Ready ready, int timeoutMs = 20000) {
     for (int waited = 0; waited < timeoutMs; waited += 100) {
-      std::vector<u32> area = Area();
+      std::vector<u32> area = w_.Area();
       if (!area.empty() && ready(area)) return area;
       Pause(100);
     }
@@ -76,45 +69,31 @@ class BacklogWindow : public ::testing::Test {
   static std::vector<u32> Page(const std::vector<u32>& area) {
     return std::vector<u32>(area.begin() + 456 * 800, area.begin() + 600 * 800);
   }
-  void Click(int x, int y, int button = 1) {
-    x_.Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
-           std::to_string(bar_ + y) + " click " + std::to_string(button));
-  }
-
   XSession x_;
   GameFolder folder_;
-  unsigned long window_ = 0;
-  int bar_ = 0;
+  GameWindow w_{x_};
 };
 
 TEST_F(BacklogWindow, TheScrollBarShowsAtTheRightEdgeAndAClickOnItPages) {
   ChildProcess game;
   ASSERT_EQ(game.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("game.log")), 1);
-  window_ = x_.WaitForWindow("Tovarine", 60000);
-  ASSERT_NE(window_, 0u) << Log();
-  int width = 0, height = 0;
-  for (int waited = 0; waited < 10000; waited += 50) {
-    if (x_.WindowSize(window_, &width, &height) && height > 600) break;
-    Pause(50);
-  }
-  ASSERT_GT(height, 600) << "the menu bar above the drawing area";
-  bar_ = height - 600;
+  ASSERT_EQ(w_.Find(), 1) << "no window with its menu bar above the drawing area\n" << Log();
 
   // Through the story to its last page, one settled page a click.
   std::vector<u32> page = Page(WaitFor([](const std::vector<u32>& a) { return Lit(a, 0, 800, 456, 600) > 0; }));
   ASSERT_FALSE(page.empty()) << Log();
   for (int i = 1; i < kMessages; ++i) {
-    Click(400, 300);
+    w_.Click(400, 300);
     std::vector<u32> next = WaitFor([&](const std::vector<u32>& a) { return Page(a) != page; });
     ASSERT_FALSE(next.empty()) << "page " << i << " did not come";
     page = Page(next);
   }
-  const std::vector<u32> story = Area();
+  const std::vector<u32> story = w_.Area();
   EXPECT_EQ(Lit(story, kBarLeft, 800, 0, 400), 0) << "no bar over the story";
 
   // The wheel turned up opens the backlog; its bar covers the right edge
   // from top to bottom, and the scene's darkened black is left of it.
-  Click(400, 300, 4);
+  w_.Click(400, 300, 4);
   std::vector<u32> open = WaitFor([](const std::vector<u32>& a) { return Lit(a, kBarLeft, 800, 0, 600) > 16 * 300; });
   ASSERT_FALSE(open.empty()) << "no scroll bar came";
   EXPECT_EQ(Lit(open, kBarLeft - 30, kBarLeft, 0, 400), 0) << "the bar is 16 pixels wide";
@@ -127,13 +106,13 @@ TEST_F(BacklogWindow, TheScrollBarShowsAtTheRightEdgeAndAClickOnItPages) {
   auto thumbOf = [](const std::vector<u32>& a) {
     return std::vector<u32>(a.begin() + 30 * 800 + kBarLeft, a.begin() + 30 * 800 + 800);
   };
-  Click(kBarLeft + 8, 40);
+  w_.Click(kBarLeft + 8, 40);
   const std::vector<u32> paged =
       WaitFor([&](const std::vector<u32>& a) { return rowOf(a) != rowOf(open) && thumbOf(a) != thumbOf(open); });
   EXPECT_FALSE(paged.empty()) << "the click on the bar did not page the backlog";
 
   // A right click closes the backlog; the bar goes with it.
-  Click(400, 300, 3);
+  w_.Click(400, 300, 3);
   const std::vector<u32> closed = WaitFor([](const std::vector<u32>& a) { return Lit(a, kBarLeft, 800, 0, 400) == 0; });
   EXPECT_FALSE(closed.empty()) << "the bar stayed after the backlog closed";
   if (!closed.empty()) EXPECT_EQ(Page(closed), page) << "the story's page is shown again";

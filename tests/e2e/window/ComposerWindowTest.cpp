@@ -13,6 +13,7 @@
 
 #include "CharaPictures.h"
 #include "GameFolder.h"
+#include "GameWindow.h"
 #include "XSession.h"
 #include "app/ConfigRecord.h"
 
@@ -37,12 +38,6 @@ class ComposerWindow : public ::testing::Test {
     const std::vector<u8> b = folder_.Read("game.log");
     return std::string(b.begin(), b.end());
   }
-  std::vector<u32> Area() {
-    int width = 0, height = 0;
-    std::vector<u32> pixels;
-    if (!x_.Capture(window_, &width, &height, &pixels) || width != 800 || height < bar_ + 600) return {};
-    return std::vector<u32>(pixels.begin() + size_t(bar_) * width, pixels.begin() + size_t(bar_ + 600) * width);
-  }
   // Pixels of the caption's first lines whose red is well above the frame's.
   static int Bright(const std::vector<u32>& area) {
     if (area.size() < 800u * 600u) return -1;
@@ -54,48 +49,37 @@ class ComposerWindow : public ::testing::Test {
   // The drawing area once it shows a picture (not all black), differs from
   // `from` and has stopped changing (a fade is over); bounded, so a busy machine only makes it slower.
   std::vector<u32> Settled(const std::vector<u32>& from) {
-    std::vector<u32> last = Area();
+    std::vector<u32> last = w_.Area();
     for (int waited = 0; waited < 30000; waited += 250) {
       Pause(250);
-      std::vector<u32> now = Area();
+      std::vector<u32> now = w_.Area();
       const bool drawn = !now.empty() && std::any_of(now.begin(), now.end(), [](u32 p) { return (p & 0xFFFFFF) != 0; });
       if (drawn && now == last && now != from) return now;
       last = std::move(now);
     }
     return last;
   }
-  void Click(int x, int y) {
-    x_.Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
-           std::to_string(bar_ + y) + " sleep 0.1 click 1");
-  }
-
   XSession x_;
   GameFolder folder_;
-  unsigned long window_ = 0;
-  int bar_ = 0;
+  GameWindow w_{x_};
 };
 
 TEST_F(ComposerWindow, TextTypedIntoTheCaptionDialogAppearsOnTheComposer) {
   ChildProcess game;
   ASSERT_EQ(game.Start(TOVARINE_EXE, folder_.Root(), x_.Display(), folder_.Path("game.log")), 1);
-  window_ = x_.WaitForWindow("Tovarine", 60000);
-  ASSERT_NE(window_, 0u) << Log();
-  int width = 0, height = 0;
-  for (int waited = 0; waited < 10000 && !(x_.WindowSize(window_, &width, &height) && height > 600); waited += 50)
-    Pause(50);
-  bar_ = height - 600;
+  ASSERT_EQ(w_.Find(), 1) << "no window with its menu bar above the drawing area\n" << Log();
 
   // The title's extras menu, then its composer item; the composer fades in.
   // Each click waits until the fade before it is over.
   const std::vector<u32> title = Settled({});
-  Click(60, 190);
+  w_.Click(60, 190);
   const std::vector<u32> extras = Settled(title);
-  Click(100, 190);
+  w_.Click(100, 190);
   const std::vector<u32> before = Settled(extras);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(Bright(before), 0) << "no caption yet";
 
-  Click(680, 480);
+  w_.Click(680, 480);
   const unsigned long dialog = x_.WaitForWindow("文章", 20000);
   ASSERT_NE(dialog, 0u) << "the caption dialog did not open\n" << Log();
   x_.Run("xdotool windowactivate --sync " + std::to_string(dialog) + " type --delay 30 'Hello composer'");
@@ -104,13 +88,13 @@ TEST_F(ComposerWindow, TextTypedIntoTheCaptionDialogAppearsOnTheComposer) {
 
   std::vector<u32> after;
   for (int waited = 0; waited < 20000; waited += 100) {
-    after = Area();
+    after = w_.Area();
     if (Bright(after) > 20) break;
     Pause(100);
   }
   EXPECT_GT(Bright(after), 20) << "the typed caption is not on the composer";
 
-  ASSERT_EQ(x_.RequestClose(window_), 1);
+  ASSERT_EQ(x_.RequestClose(w_.Id()), 1);
   EXPECT_EQ(game.Wait(60000), 0) << Log();
 }
 

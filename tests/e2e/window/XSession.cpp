@@ -122,30 +122,39 @@ XSession::~XSession() {
 
 int XSession::StartWindowManager() {
   if (display_.empty() || windowManager_ > 0) return 0;
-  pid_t pid = fork();
-  if (pid < 0) return 0;
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    setenv("DISPLAY", display_.c_str(), 1);
-    unsetenv("SESSION_MANAGER");
-    execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  windowManager_ = pid;
-  // An EWMH window manager names its check window on the root once it runs.
-  for (int waited = 0; waited < 30000; waited += 50) {
-    {
-      Connection c(display_);
-      if (c.d && !LongProperty(c.d, DefaultRootWindow(c.d), "_NET_SUPPORTING_WM_CHECK", 1).empty()) return 1;
+  // On a busy machine openbox now and then gives up at start-up (several
+  // start at once in a parallel run): a manager that exits before it is up
+  // is started again, a few times.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    pid_t pid = fork();
+    if (pid < 0) return 0;
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      setenv("DISPLAY", display_.c_str(), 1);
+      unsetenv("SESSION_MANAGER");
+      execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
     }
-    if (waitpid(pid, nullptr, WNOHANG) == pid) {
-      windowManager_ = -1;
-      return 0;
+    windowManager_ = pid;
+    // An EWMH window manager names its check window on the root once it runs.
+    bool exited = false;
+    for (int waited = 0; waited < 30000 && !exited; waited += 50) {
+      {
+        Connection c(display_);
+        if (c.d && !LongProperty(c.d, DefaultRootWindow(c.d), "_NET_SUPPORTING_WM_CHECK", 1).empty()) return 1;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        windowManager_ = -1;
+        exited = true;
+      } else {
+        SleepMs(50);
+      }
     }
-    SleepMs(50);
+    if (!exited) return 0;
+    SleepMs(200);
   }
   return 0;
 }
