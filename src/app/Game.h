@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/ConfigRecord.h"
+#include "app/GameTypes.h"
 #include "extras/CgMode.h"
 #include "extras/SceneMode.h"
 #include "extras/BgmMode.h"
@@ -87,34 +88,9 @@ struct ModeFlags {
   static constexpr u8 AutoPlay = 8;
 };
 
-constexpr int kFlagCount = 256;
-using LocalFlags = i32[kFlagCount];
-using GlobalFlags = i32[kFlagCount];
-
 // The most script commands one frame runs before it ends with the state still
 // Script; scripts that reach a waiting state sooner run as if unbounded.
 constexpr u32 kScriptCommandsPerFrame = 20000;
-
-constexpr int kTextFieldSize = 256;    // captions, music name, voice archive
-constexpr int kScriptHeaderCopy = 76;  // a script header: its name first
-
-// One open sub-screen: what its exit restores.
-struct StateFrame {
-  i32 state = 0;
-  i32 waitDeadline = 0;
-  i32 menuBarShown = 0;
-  char script[kScriptHeaderCopy] = {};
-  i32 position = 0;
-  i32 ifDepth = 0;
-};
-
-// One script call: where Return goes back to.
-struct CallFrame {
-  char script[kScriptHeaderCopy] = {};
-  i32 position = 0;
-  i32 ifDepth = 0;
-  char voiceArchive[kTextFieldSize] = {};
-};
 
 // Start-up failure codes of Game::Initialize.
 enum InitResult : int {

@@ -66,6 +66,9 @@ const char* InitErrorText(int initResult);
 
 // The main window's procedure: every message passes Game::OnInput first.
 intptr_t MainWindowProc(plat::Window* window, u32 message, uintptr_t wParam, intptr_t lParam);
+// What a menu command does, with its refusals in the current state: the
+// window procedure's answer to WM_COMMAND, and the popup menu's buttons.
+void RunMenuCommand(Game& game, plat::Window* window, u32 id);
 
 // Menu commands.
 enum MenuCommand : u32 {

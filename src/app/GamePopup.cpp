@@ -43,5 +43,5 @@ void Game::OnInputPopup(u32 message, uintptr_t, intptr_t lParam) {
   if (result == kPopupNothing) return;
   if (!ClosePopupMenu()) ShowError(plat::Utf8ToCp932("ポップアップメニューからの復帰に失敗しました").c_str());
   if (result >= 1 && result <= static_cast<int>(std::size(kResultCommands)))
-    plat::SendMessage(window, plat::WM_COMMAND, kResultCommands[result - 1], 0);
+    RunMenuCommand(*this, window, kResultCommands[result - 1]);
 }

@@ -4,8 +4,7 @@
 // wait deadline, the menu-bar flag, the script by name, its position and the
 // conditional depth) and setting the screen's state; it is left by popping
 // that frame, which loads the script again by name and restores the rest, so
-// the story resumes exactly where it was. Screens that are not built yet
-// refuse to open.
+// the story resumes exactly where it was.
 #include <cstring>
 
 #include "app/Game.h"
@@ -94,8 +93,5 @@ int Game::EnterPause() {
 }
 
 int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
-
-// --- screens that are not built yet ------------------------------------------------
-
 
 bool Game::SceneReplayActive() const { return replayActive != 0; }

@@ -3,9 +3,8 @@
 // message (input), with the error texts of the steps that can fail.
 //
 // A screen joins the game as one row here: its update, draw, redraw and input
-// handlers, and the Close operation that a failing draw runs. A state whose
-// screen is not built yet has its texts and its Close operation but no
-// handlers: it does nothing in that step.
+// handlers, and the Close operation that a failing draw runs. A null handler
+// means the state does nothing in that step.
 #include <cstdio>
 #include <cstring>
 #include <vector>

@@ -28,7 +28,9 @@ void OnClose(Game& game, plat::Window* window) {
   plat::WindowDestroy(window);
 }
 
-void OnCommand(Game& game, plat::Window* window, u32 id) {
+}  // namespace
+
+void RunMenuCommand(Game& game, plat::Window* window, u32 id) {
   const bool messageOrChoice = game.state == GameState::Text || game.state == GameState::Select;
   switch (id) {
     case kCmdSave:
@@ -80,6 +82,8 @@ void OnCommand(Game& game, plat::Window* window, u32 id) {
       return;
   }
 }
+
+namespace {
 
 void SendCommand(plat::Window* window, u32 id) { plat::SendMessage(window, plat::WM_COMMAND, id, 0); }
 
@@ -146,7 +150,7 @@ intptr_t MainWindowProc(plat::Window* window, u32 message, uintptr_t wParam, int
       if (wParam == plat::VK_RETURN) game.SetScreenMode(game.CurrentDisplayMode() == 0 ? 1 : 0);
       return 0;
     case plat::WM_COMMAND:
-      OnCommand(game, window, plat::CommandId(wParam));
+      RunMenuCommand(game, window, plat::CommandId(wParam));
       return 0;
     default:
       return plat::DefaultWindowProc(window, message, wParam, lParam);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/ScriptOpcode.h"
+
 namespace {
 
 constexpr char kFileMagic[4] = {'s', 'a', 'v', 'x'};

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "app/GameTypes.h"
 #include "platform/Time.h"
 #include "platform/Types.h"
 

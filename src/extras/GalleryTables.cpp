@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/Game.h"
+#include "app/GameTypes.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <tuple>
 #include <utility>
 
-#include "app/Game.h"  // the types SaveFile.h reads into
 #include "app/SaveFile.h"
 #include "app/ConfigRecord.h"
 #include "graphics/PakArchive.h"
