@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "app/GameView.h"
+#include "app/Screen.h"
 #include "platform/Window.h"
 #include "resources/MenuResources.h"
 
-Game::Game() = default;
+Game::Game() { BuildScreens(); }
 
 Game::~Game() {
   Shutdown();
@@ -81,7 +83,7 @@ int Game::Initialize(plat::Window* mainWindow) {
   std::memset(caption1, 0, sizeof(caption1));
   std::memset(caption2, 0, sizeof(caption2));
   EnableMenu(1);
-  running = 1;
+  running = true;
   skipLocked = 0;
   return kInitOk;
 }
@@ -100,7 +102,9 @@ void Game::RefreshQuickBar() {
 
 // Every sub-screen lets go of its pictures and state (restart and shutdown).
 void Game::ReleaseScreens() {
-  backlog.Close();
+  for (const std::unique_ptr<Screen>& screen : screens_) {
+    if (screen) screen->Release();
+  }
   popupMenu.Release();
   configScreen.Release();
   saveLoadScreen.Release();
@@ -160,7 +164,7 @@ int Game::Restart() {
 
   skipLocked = 0;
   ifDepth = 0;
-  quitRequested = 0;
+  quitRequested = false;
   if (!script.Load(kFirstScriptName)) return 0;
   state = GameState::Script;
   return 1;
@@ -190,7 +194,7 @@ void Game::Shutdown() {
   config = ConfigRecord{};
   ifDepth = 0;
   frameStyle = 0;
-  running = 0;
+  running = false;
 }
 
 plat::Menu* Game::LoadMenuBar(int id) { return LoadMenuResource(id); }

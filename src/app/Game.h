@@ -29,7 +29,9 @@
 //   MainWindowProc.cpp the window procedure: keys, menu commands, close
 #pragma once
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,37 +50,16 @@
 #include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
-#include "text/Backlog.h"
 #include "text/MessageWindow.h"
 #include "text/QuickBar.h"
 #include "text/SelectWindow.h"
 
+class GameView;
+class Screen;
 namespace plat {
 struct Window;
 struct Menu;
 }  // namespace plat
-
-// The state machine's states; the number is shown as "MainFlag" in error boxes.
-enum class GameState : i32 {
-  Script = 0,
-  Graphics = 1,
-  Text = 2,
-  Select = 3,
-  Wait = 4,
-  ClickWait = 5,
-  Backlog = 6,
-  Pause = 7,
-  Popup = 8,
-  CgMode = 9,
-  SceneMode = 10,
-  Config = 11,
-  Save = 12,
-  Title = 13,
-  Bgm = 14,
-  CharaMode = 15,
-  End = 16,
-};
-constexpr int kGameStateCount = 17;
 
 // Bits of Game::modeFlags. Any of bits 0..2 counts as skipping.
 struct ModeFlags {
@@ -191,7 +172,6 @@ class Game {
   void OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
-  void OnInputPause(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputTitle(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputPopup(u32 message, uintptr_t wParam, intptr_t lParam);
 
@@ -232,8 +212,22 @@ class Game {
   // stack is empty or the script cannot be loaded (the frame then stays).
   int PopState();
   void ClearStateStack();
-  // What an entry or an exit does with the menu bar's items.
-  enum class ScreenMenu { Unchanged, Off, On, UnlessTitle };
+  // The entry of the screen of state `screen` (see Screen.h): push the
+  // state, set the screen's state, open it with `entry` (0 leaves the frame
+  // pushed and the state set), then its row's menu step.
+  int EnterScreen(GameState screen, i32 entry = 0);
+  // Its exit: pop the state (0: the screen stays), let the screen go, its
+  // row's menu step, and a repaint of the whole window unless the row says
+  // otherwise.
+  int LeaveScreen(GameState screen);
+  // The screen object of a state, or null for the story's own states.
+  Screen* ScreenOf(GameState screen) const;
+  // A message or a choice shows (the quick bar works, screens may open over
+  // the story).
+  bool StoryShowing() const;
+  // A screen over a running story is open (backlog, pause, popup,
+  // configuration, save and load).
+  bool OverlayShown() const;
   // The steps every entry shares: push the state, set the screen's state,
   // open the screen (0 leaves the frame pushed and the state set), then the
   // menu step.
@@ -249,12 +243,8 @@ class Game {
   // empty (then nothing happens and the answer is 1); closing pops the state
   // without a repaint (the scroll bar's removal asks for one).
   int OpenBacklog();
-  int UpdateBacklog();
-  int DrawBacklog();
-  int RedrawBacklog();
-  void OnInputBacklog(u32 message, uintptr_t wParam, intptr_t lParam);
+  // The hidden message window over a message or a choice.
   int EnterPause();
-  int LeavePause();
   // The right-click menu (GamePopup.cpp), with its row of the state table.
   int OpenPopupMenu();
   int DrawPopup();
@@ -338,7 +328,6 @@ class Game {
   void OnInputCharaMode(u32 message, uintptr_t wParam, intptr_t lParam);
   // The end roll over the script; the menu's items go off.
   int OpenEndRoll();
-  int CloseBacklog();
   int ClosePopupMenu();
   int CloseCgMode();
   int CloseSceneMode();
@@ -387,7 +376,7 @@ class Game {
   i32 ScriptPosition() const;
 
   // --- members, in the order they are constructed ---
-  i32 running = 0;
+  bool running = false;
   plat::Window* window = nullptr;
   plat::Menu* menu = nullptr;  // 101, or 102 while the scene gallery is open
   i32 menuBarShown = 0;
@@ -412,7 +401,6 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
-  Backlog backlog;
   PopupMenu popupMenu;
   ConfigScreen configScreen;
   SaveLoadScreen saveLoadScreen;
@@ -430,7 +418,13 @@ class Game {
   ConfigRecord config;
 
   // Set by the Quit command: the frame's command loop stops at once.
-  i32 quitRequested = 0;
+  bool quitRequested = false;
+
+ private:
+  // The screen objects of the state table's rows, made at construction.
+  void BuildScreens();
+  std::unique_ptr<GameView> view_;
+  std::array<std::unique_ptr<Screen>, kGameStateCount> screens_;
 };
 
 // The game core's deadlines (auto play, timed waits) run on the millisecond

@@ -313,12 +313,6 @@ void Game::OnInputClickWait(u32 message, uintptr_t wParam, intptr_t) {
   if (EndsWait(message, wParam)) state = GameState::Script;
 }
 
-void Game::OnInputPause(u32 message, uintptr_t wParam, intptr_t) {
-  const bool resume = message == plat::WM_LBUTTONDOWN || message == plat::WM_RBUTTONDOWN ||
-                      IsKeyDown(message, wParam, plat::VK_RETURN) || IsKeyDown(message, wParam, plat::VK_SPACE);
-  if (resume && !LeavePause()) ShowError(plat::Utf8ToCp932("ポーズからの復帰に失敗しました").c_str());
-}
-
 // --- shared operations
 // -------------------------------------------------------------------
 

@@ -85,13 +85,4 @@ int Game::ExchangeMenuBar(int id) {
   return menu != nullptr;
 }
 
-// --- the hidden message window ----------------------------------------------------
-
-int Game::EnterPause() {
-  // The composed scene without the message window.
-  return EnterScreen(GameState::Pause, ScreenMenu::Off, [](Game& game) { return game.graphics.PresentBackBuffer(); });
-}
-
-int Game::LeavePause() { return LeaveScreen(ScreenMenu::On, true, nullptr); }
-
 bool Game::SceneReplayActive() const { return replayActive != 0; }

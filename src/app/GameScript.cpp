@@ -40,7 +40,7 @@ void Game::MarkCurrentMessageRead() {
 }
 
 void Game::RequestQuit() {
-  quitRequested = 1;
+  quitRequested = true;
   plat::SendMessage(window, plat::WM_DESTROY, 0,
                     0);  // its handling posts the quit message
 }

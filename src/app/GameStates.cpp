@@ -2,104 +2,97 @@
 // every frame (update, then draw), on a paint (redraw) and with each window
 // message (input), with the error texts of the steps that can fail.
 //
-// A screen joins the game as one row here: its update, draw, redraw and input
-// handlers, and the Close operation that a failing draw runs. A null handler
-// means the state does nothing in that step.
+// The story's own states (script, transition, message, choice, waits) name
+// the Game's steps; a screen's row names its class instead, whose object
+// takes the steps, and what its entry and exit do with the menu bar. A null
+// step means the state does nothing in it.
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/Game.h"
+#include "app/GameBacklog.h"
+#include "app/GamePause.h"
+#include "app/GameView.h"
 #include "app/MessageBox.h"
+#include "app/Screen.h"
+#include "platform/Window.h"
 
 namespace {
 
 using Step = int (Game::*)();
 using InputHandler = void (Game::*)(u32 message, uintptr_t wParam, intptr_t lParam);
+using MakeScreen = std::unique_ptr<Screen> (*)(GameView& game, GameState state);
+
+template <class S>
+std::unique_ptr<Screen> Make(GameView& game, GameState state) {
+  return std::make_unique<S>(game, state);
+}
 
 struct GameStateRow {
   GameState state;
-  Step update;              // null: nothing to update
-  const char* updateError;  // the box of a failing update, which ends the game;
-                            // null: the update never fails
-  Step draw;                // null: nothing to draw
-  const char* drawError;    // null: a failing draw shows no box
-  Step closeOnDrawError;    // the sub-screen that a failing draw closes
-  Step redraw;              // null: a paint does nothing
-  const char* redrawError;
-  InputHandler input;  // null: the state takes no input
+  // The story's own steps; a screen takes them itself.
+  Step update = nullptr;
+  Step draw = nullptr;
+  Step redraw = nullptr;
+  InputHandler input = nullptr;
+  Step close = nullptr;
+  MakeScreen screen = nullptr;        // the screen's class, or null
+  const char* updateError = nullptr;  // the box of a failing update, which
+                                      // ends the game; null: never fails
+  const char* drawError = nullptr;    // null: a failing draw shows no box;
+                                      // with a box a screen closes too
+  const char* redrawError = nullptr;
+  // A message or a choice shows: the quick bar works, menu commands and
+  // keys that open screens over the story are taken.
+  bool storyShowing = false;
+  // A screen over a running story, which a scene replay's return waits for.
+  bool overlay = false;
+  ScreenMenu menuOnEntry = ScreenMenu::Unchanged;
+  ScreenMenu menuOnExit = ScreenMenu::Unchanged;
+  bool repaintOnExit = true;  // the whole window once the screen has gone
 };
 
 // clang-format off
 constexpr GameStateRow kStateRows[] = {
-  {GameState::Script, &Game::UpdateScript, "MAIN:Script read error",
-   nullptr, nullptr, nullptr,
-   nullptr, nullptr,
-   nullptr},
-  {GameState::Graphics, &Game::UpdateGraphics, "MAIN:Graphics error",
-   &Game::DrawGraphics, nullptr, nullptr,
-   &Game::RedrawGraphics, nullptr,
-   &Game::OnInputGraphics},
-  {GameState::Text, &Game::UpdateText, "MAIN:Text error",
-   &Game::DrawTextState, "DRAW:Text error", nullptr,
-   &Game::RedrawText, "REDRAW:Text error",
-   &Game::OnInputText},
-  {GameState::Select, nullptr, nullptr,
-   &Game::DrawSelect, "DRAW:Select error", nullptr,
-   &Game::RedrawSelect, nullptr,
-   &Game::OnInputSelect},
-  {GameState::Wait, &Game::UpdateWait, nullptr,
-   nullptr, nullptr, nullptr,
-   &Game::RedrawBackBuffer, "REDRAW:Wait error",
-   &Game::OnInputWait},
-  {GameState::ClickWait, nullptr, nullptr,
-   nullptr, nullptr, nullptr,
-   &Game::RedrawBackBuffer, "REDRAW:Wait error",
-   &Game::OnInputClickWait},
-  {GameState::Backlog, &Game::UpdateBacklog, "MAIN:Backlog error",
-   &Game::DrawBacklog, "DRAW:Backlog error", &Game::CloseBacklog,
-   &Game::RedrawBacklog, nullptr,
-   &Game::OnInputBacklog},
-  {GameState::Pause, nullptr, nullptr,
-   nullptr, nullptr, nullptr,
-   &Game::RedrawBackBuffer, "REDRAW:Pause error",
-   &Game::OnInputPause},
-  {GameState::Popup, nullptr, nullptr,
-   &Game::DrawPopup, "DRAW:Popup error", &Game::ClosePopupMenu,
-   &Game::RedrawPopup, nullptr,
-   &Game::OnInputPopup},
-  {GameState::CgMode, &Game::UpdateCgMode, nullptr,
-   &Game::DrawCgMode, "DRAW:CgMode error", &Game::CloseCgMode,
-   &Game::RedrawCgMode, nullptr,
-   &Game::OnInputCgMode},
-  {GameState::SceneMode, &Game::UpdateSceneMode, "MAIN:SceneMode error",
-   &Game::DrawSceneMode, "DRAW:SceneMode error", &Game::CloseSceneMode,
-   &Game::RedrawSceneMode, nullptr,
-   &Game::OnInputSceneMode},
-  {GameState::Config, &Game::UpdateConfig, nullptr,
-   &Game::DrawConfig, "DRAW:Config error", &Game::CloseConfig,
-   &Game::RedrawConfig, nullptr,
-   &Game::OnInputConfig},
-  {GameState::Save, &Game::UpdateSaveLoad, nullptr,
-   &Game::DrawSaveLoad, "DRAW:Save error", &Game::CloseSaveLoad,
-   &Game::RedrawSaveLoad, nullptr,
-   &Game::OnInputSaveLoad},
-  {GameState::Title, &Game::UpdateTitle, nullptr,
-   &Game::DrawTitle, "DRAW:Title error", &Game::CloseTitle,
-   &Game::RedrawTitle, "REDRAW:Title error",
-   &Game::OnInputTitle},
-  {GameState::Bgm, &Game::UpdateBgmMode, nullptr,
-   &Game::DrawBgmMode, "DRAW:Bgm error", &Game::CloseBgmMode,
-   &Game::RedrawBgmMode, nullptr,
-   &Game::OnInputBgmMode},
-  {GameState::CharaMode, &Game::UpdateCharaMode, nullptr,
-   &Game::DrawCharaMode, "DRAW:CharaMode error", &Game::CloseCharaMode,
-   &Game::RedrawCharaMode, nullptr,
-   &Game::OnInputCharaMode},
-  {GameState::End, &Game::UpdateEndRoll, nullptr,
-   &Game::DrawEndRoll, "DRAW:End error", &Game::CloseEndRoll,
-   nullptr, nullptr,
-   &Game::OnInputEnd},
+  {.state = GameState::Script, .update = &Game::UpdateScript, .updateError = "MAIN:Script read error"},
+  {.state = GameState::Graphics, .update = &Game::UpdateGraphics, .draw = &Game::DrawGraphics,
+   .redraw = &Game::RedrawGraphics, .input = &Game::OnInputGraphics, .updateError = "MAIN:Graphics error"},
+  {.state = GameState::Text, .update = &Game::UpdateText, .draw = &Game::DrawTextState, .redraw = &Game::RedrawText,
+   .input = &Game::OnInputText, .updateError = "MAIN:Text error", .drawError = "DRAW:Text error",
+   .redrawError = "REDRAW:Text error", .storyShowing = true},
+  {.state = GameState::Select, .draw = &Game::DrawSelect, .redraw = &Game::RedrawSelect,
+   .input = &Game::OnInputSelect, .drawError = "DRAW:Select error", .storyShowing = true},
+  {.state = GameState::Wait, .update = &Game::UpdateWait, .redraw = &Game::RedrawBackBuffer,
+   .input = &Game::OnInputWait, .redrawError = "REDRAW:Wait error"},
+  {.state = GameState::ClickWait, .redraw = &Game::RedrawBackBuffer, .input = &Game::OnInputClickWait,
+   .redrawError = "REDRAW:Wait error"},
+  {.state = GameState::Backlog, .screen = &Make<GameBacklog>, .updateError = "MAIN:Backlog error",
+   .drawError = "DRAW:Backlog error", .overlay = true, .repaintOnExit = false},
+  {.state = GameState::Pause, .screen = &Make<GamePause>, .redrawError = "REDRAW:Pause error", .overlay = true,
+   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
+  {.state = GameState::Popup, .draw = &Game::DrawPopup, .redraw = &Game::RedrawPopup, .input = &Game::OnInputPopup,
+   .close = &Game::ClosePopupMenu, .drawError = "DRAW:Popup error", .overlay = true},
+  {.state = GameState::CgMode, .update = &Game::UpdateCgMode, .draw = &Game::DrawCgMode,
+   .redraw = &Game::RedrawCgMode, .input = &Game::OnInputCgMode, .close = &Game::CloseCgMode, .drawError = "DRAW:CgMode error"},
+  {.state = GameState::SceneMode, .update = &Game::UpdateSceneMode, .draw = &Game::DrawSceneMode,
+   .redraw = &Game::RedrawSceneMode, .input = &Game::OnInputSceneMode, .close = &Game::CloseSceneMode,
+   .updateError = "MAIN:SceneMode error", .drawError = "DRAW:SceneMode error"},
+  {.state = GameState::Config, .update = &Game::UpdateConfig, .draw = &Game::DrawConfig,
+   .redraw = &Game::RedrawConfig, .input = &Game::OnInputConfig, .close = &Game::CloseConfig, .drawError = "DRAW:Config error", .overlay = true},
+  {.state = GameState::Save, .update = &Game::UpdateSaveLoad, .draw = &Game::DrawSaveLoad,
+   .redraw = &Game::RedrawSaveLoad, .input = &Game::OnInputSaveLoad, .close = &Game::CloseSaveLoad, .drawError = "DRAW:Save error",
+   .overlay = true},
+  {.state = GameState::Title, .update = &Game::UpdateTitle, .draw = &Game::DrawTitle, .redraw = &Game::RedrawTitle,
+   .input = &Game::OnInputTitle, .close = &Game::CloseTitle, .drawError = "DRAW:Title error", .redrawError = "REDRAW:Title error"},
+  {.state = GameState::Bgm, .update = &Game::UpdateBgmMode, .draw = &Game::DrawBgmMode,
+   .redraw = &Game::RedrawBgmMode, .input = &Game::OnInputBgmMode, .close = &Game::CloseBgmMode, .drawError = "DRAW:Bgm error"},
+  {.state = GameState::CharaMode, .update = &Game::UpdateCharaMode, .draw = &Game::DrawCharaMode,
+   .redraw = &Game::RedrawCharaMode, .input = &Game::OnInputCharaMode, .close = &Game::CloseCharaMode, .drawError = "DRAW:CharaMode error"},
+  {.state = GameState::End, .update = &Game::UpdateEndRoll, .draw = &Game::DrawEndRoll, .input = &Game::OnInputEnd,
+   .close = &Game::CloseEndRoll, .drawError = "DRAW:End error"},
 };
 // clang-format on
 
@@ -114,8 +107,7 @@ constexpr bool RowsInStateOrder() {
 static_assert(RowsInStateOrder(), "the rows stand in the order of the state numbers");
 
 // A state outside the table (never set by the game itself) does nothing.
-constexpr GameStateRow kNoState = {GameState::Script, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr,           nullptr, nullptr, nullptr};
+constexpr GameStateRow kNoState = {.state = GameState::Script};
 
 const GameStateRow& RowOf(GameState state) {
   const auto index = static_cast<u32>(state);
@@ -124,24 +116,68 @@ const GameStateRow& RowOf(GameState state) {
 
 }  // namespace
 
+void Game::BuildScreens() {
+  view_ = std::make_unique<GameView>(*this);
+  for (const GameStateRow& row : kStateRows) {
+    if (row.screen) screens_[static_cast<size_t>(row.state)] = row.screen(*view_, row.state);
+  }
+}
+
+Screen* Game::ScreenOf(GameState screen) const {
+  const auto index = static_cast<u32>(screen);
+  return index < screens_.size() ? screens_[index].get() : nullptr;
+}
+
+bool Game::StoryShowing() const { return RowOf(state).storyShowing; }
+
+bool Game::OverlayShown() const { return RowOf(state).overlay; }
+
+int Game::EnterScreen(GameState screen, i32 entry) {
+  Screen* opened = ScreenOf(screen);
+  if (!opened || !PushState()) return 0;
+  state = screen;
+  // A screen that cannot open leaves its frame pushed and its state set: the
+  // caller reports the failure.
+  if (!opened->Open(entry)) return 0;
+  ApplyScreenMenu(RowOf(screen).menuOnEntry);
+  return 1;
+}
+
+int Game::LeaveScreen(GameState screen) {
+  Screen* closed = ScreenOf(screen);
+  if (!closed || !PopState()) return 0;
+  closed->OnLeave();
+  const GameStateRow& row = RowOf(screen);
+  ApplyScreenMenu(row.menuOnExit);
+  if (row.repaintOnExit) plat::InvalidateWindow(window);
+  return 1;
+}
+
 int Game::Update() {
   if (!running) return 1;
   const GameStateRow& row = RowOf(state);
-  if (row.update && !(this->*row.update)() && row.updateError) {
+  Screen* screen = ScreenOf(state);
+  const bool done = screen ? screen->Update() : !row.update || (this->*row.update)();
+  if (!done && row.updateError) {
     ShowError(row.updateError);
     return 0;
   }
-  if (state == GameState::Text || state == GameState::Select) RunQuickBarRules();
+  // The quick bar's rules follow the state the update has left.
+  if (StoryShowing()) RunQuickBarRules();
   return 1;
 }
 
 int Game::Draw() {
   if (!running) return 1;
   const GameStateRow& row = RowOf(state);
-  if (!row.draw || (this->*row.draw)()) return 1;
+  Screen* screen = ScreenOf(state);
+  if (screen ? screen->Draw() : !row.draw || (this->*row.draw)()) return 1;
   if (row.drawError) {
     ShowError(row.drawError);
-    if (row.closeOnDrawError) (this->*row.closeOnDrawError)();
+    if (screen)
+      screen->Close();
+    else if (row.close)
+      (this->*row.close)();
   }
   return 0;
 }
@@ -149,7 +185,8 @@ int Game::Draw() {
 int Game::Redraw() {
   if (!running) return 1;
   const GameStateRow& row = RowOf(state);
-  if (!row.redraw || (this->*row.redraw)()) return 1;
+  Screen* screen = ScreenOf(state);
+  if (screen ? screen->Redraw() : !row.redraw || (this->*row.redraw)()) return 1;
   if (row.redrawError) ShowError(row.redrawError);
   return 0;
 }
@@ -158,6 +195,10 @@ void Game::OnInput(plat::Window*, u32 message, uintptr_t wParam, intptr_t lParam
   if (!running) return;
   lParam = PointerToFrame(message, lParam);
   if (!ApplyInputRules(message, wParam, lParam)) return;
+  if (Screen* screen = ScreenOf(state)) {
+    screen->OnInput(message, wParam, lParam);
+    return;
+  }
   const GameStateRow& row = RowOf(state);
   if (row.input) (this->*row.input)(message, wParam, lParam);
 }

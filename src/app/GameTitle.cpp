@@ -44,7 +44,7 @@ int Game::UpdateTitle() {
     case 4:
       // The quit item asks nothing, whatever the configuration says. The
       // frame loop ends at the quit message that the destruction posts.
-      quitRequested = 1;
+      quitRequested = true;
       plat::WindowDestroy(window);
       break;
     // The title closes before a gallery opens, so the gallery's frame lies

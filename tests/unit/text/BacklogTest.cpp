@@ -11,6 +11,7 @@
 #include "GameFolder.h"
 #include "SystemPictures.h"
 #include "app/Game.h"
+#include "app/GameBacklog.h"
 #include "app/GameMain.h"
 #include "platform/Codepage.h"
 #include "platform/ScrollBar.h"
@@ -101,6 +102,8 @@ class BacklogGame : public ::testing::Test {
     r.voiceNumber = -1;
     for (u32 n = 0; n < count; ++n) ASSERT_EQ(game.messageWindow.AppendHistory(&r), 1);
   }
+  // The backlog the game opens as its screen.
+  Backlog& TheBacklog() { return static_cast<GameBacklog&>(*game.ScreenOf(GameState::Backlog)).backlog; }
   intptr_t Send(u32 message, uintptr_t wParam, intptr_t lParam = 0) {
     return plat::SendMessage(window, message, wParam, lParam);
   }
@@ -126,7 +129,7 @@ TEST_F(BacklogGame, AnEmptyHistoryOpensNothingAndPushesNothing) {
     EXPECT_EQ(game.state, GameState::Text) << c.how;
     EXPECT_TRUE(game.stateStack.empty()) << c.how;
     EXPECT_EQ(hl::CurrentScrollBar(), nullptr) << c.how;
-    EXPECT_EQ(game.backlog.screen, nullptr) << c.how;
+    EXPECT_EQ(TheBacklog().screen, nullptr) << c.how;
   }
   // With one entry the same wheel opens it.
   AddHistory(1);
@@ -140,20 +143,20 @@ TEST_F(BacklogGame, TheThumbPositionCarriesAllThirtyTwoBits) {
   // More entries than 16 bits can number.
   AddHistory(70005);
   ASSERT_EQ(game.OpenBacklog(), 1);
-  EXPECT_EQ(game.backlog.top, 70000);
+  EXPECT_EQ(TheBacklog().top, 70000);
   Send(plat::WM_VSCROLL, plat::MakeScrollParam(plat::SB_TOP));
-  EXPECT_EQ(game.backlog.top, 0);
-  game.backlog.rerender = 0;
+  EXPECT_EQ(TheBacklog().top, 0);
+  TheBacklog().rerender = 0;
   ASSERT_EQ(hl::InjectScroll(plat::SB_THUMBPOSITION, 69999), 1);
   plat::Message m;
   while (plat::PeekMessage(&m)) plat::DispatchMessage(m);
-  EXPECT_EQ(game.backlog.top, 69999);
-  EXPECT_EQ(game.backlog.rerender, 1) << "the new page is rendered";
+  EXPECT_EQ(TheBacklog().top, 69999);
+  EXPECT_EQ(TheBacklog().rerender, 1) << "the new page is rendered";
   ASSERT_NE(hl::CurrentScrollBar(), nullptr);
   EXPECT_EQ(hl::CurrentScrollBar()->range.position, 69999);
   EXPECT_EQ(hl::CurrentScrollBar()->range.maximum, 70004);
-  EXPECT_EQ(game.UpdateBacklog(), 1);
-  EXPECT_EQ(game.backlog.rerender, 0);
+  EXPECT_EQ(game.ScreenOf(GameState::Backlog)->Update(), 1);
+  EXPECT_EQ(TheBacklog().rerender, 0);
 }
 
 TEST_F(BacklogGame, AReturnThatCannotReloadTheScriptShowsItsBoxAndStays) {
@@ -168,7 +171,7 @@ TEST_F(BacklogGame, AReturnThatCannotReloadTheScriptShowsItsBoxAndStays) {
   EXPECT_NE(hl::MessageBoxes().back().text.find("バックログからの復帰に失敗しました"), std::string::npos)
       << hl::MessageBoxes().back().text;
   EXPECT_EQ(game.state, GameState::Backlog);
-  EXPECT_NE(game.backlog.screen, nullptr) << "the screen stays open";
+  EXPECT_NE(TheBacklog().screen, nullptr) << "the screen stays open";
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// A screen over the story (title, backlog, popup menu, save and load,
+// configuration, end roll, the galleries, the hidden message window): one
+// object that a row of the state table points to.
+//
+// The game enters a screen by pushing a state frame, setting the screen's
+// state and calling Open; while the state is the screen's, the state table
+// calls its Update and Draw each frame, Redraw on a paint and OnInput with
+// every window message. Close pops the frame again (the story resumes where
+// it was) and lets the screen go. A screen sees the game core only through
+// its GameView.
+//
+// A new screen is one class derived from Screen and one row of the state
+// table (GameStates.cpp) that names it, its error texts and its menu steps.
+#pragma once
+#include <cstdint>
+
+#include "app/GameTypes.h"
+
+class GameView;
+
+class Screen {
+ public:
+  Screen(GameView& game, GameState state) : game(game), state(state) {}
+  virtual ~Screen() = default;
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Builds the screen once its state is set; `entry` is the way in the
+  // entry operation names (0 unless the screen has several). 0: it cannot
+  // open (the state stays set: the caller reports the failure).
+  virtual int Open(i32 entry) = 0;
+  // One frame: 0 when it failed (the row's error box, if any, ends the game).
+  virtual int Update() { return 1; }
+  // 0 when it failed: the row's error box, if any, shows and the screen closes.
+  virtual int Draw() { return 1; }
+  // A paint of the window: 0 when it failed.
+  virtual int Redraw() { return 1; }
+  virtual void OnInput(u32 message, uintptr_t wParam, intptr_t lParam) {
+    (void)message;
+    (void)wParam;
+    (void)lParam;
+  }
+  // Lets go of the screen's pictures and state (a restart, shutdown).
+  virtual void Release() {}
+  // What the exit does once the state frame is popped: by default Release.
+  virtual void OnLeave() { Release(); }
+
+  // Back to the state the screen was opened from, through the state stack:
+  // 0 when the frame cannot be popped (the screen stays).
+  int Close();
+
+ protected:
+  GameView& game;
+  const GameState state;
+};
