@@ -105,15 +105,6 @@ void Game::ReleaseScreens() {
   for (const std::unique_ptr<Screen>& screen : screens_) {
     if (screen) screen->Release();
   }
-  popupMenu.Release();
-  configScreen.Release();
-  saveLoadScreen.Release();
-  titleScreen.Release();
-  cgMode.Leave();
-  sceneMode.Leave();
-  bgmMode.Leave();
-  charaMode.Leave();
-  endRoll.Release();
 }
 
 int Game::Restart() {

@@ -1,53 +1,42 @@
-// The one game object: the play state and, as members that live for the whole
-// run, every subsystem and screen object.
+// The one game object: the play state, as members that live for the whole
+// run every subsystem, and the screen objects that the state table's rows
+// name (see Screen.h; a screen sees the game through GameView.h).
 //
 // The class is implemented across several files:
 //   Game.cpp          construction, start-up, restart, shutdown
 //   GameStates.cpp    the state table: what Update, Draw, Redraw and OnInput
-//                     do in each state, and the error box
-//   GameFrame.cpp     the per-state updates and draws, the quick-bar rules
-//   GameInput.cpp     the input rules, the per-state input handlers and the
-//                     operations they share
+//                     do in each state, its columns, the screens' entry and
+//                     exit, and the error box
+//   GameFrame.cpp     the story's per-state updates and draws, the quick-bar
+//                     rules
+//   GameInput.cpp     the input rules, the story's per-state input handlers
+//                     and the operations they share
 //   GameChoice.cpp    text and picture choices
 //   GameSettings.cpp  configuration, button and global-flag files
-//   GameScreens.cpp   the state stack and the sub-screens' entry and exit
-//   GameTitle.cpp     the title screen: entry, exit, results, input, draws
-//   GamePopup.cpp     the right-click menu: entry, exit, draw and input
-//   GameBacklog.cpp   the backlog's entry, exit, update, draw and input
-//   GameEndRoll.cpp   the end roll: entry, exit, update, draw, the fade's click
-//   GameConfig.cpp    the configuration screen: entry, exit, input, draws
-//   GameSaveLoad.cpp  the save and load screen: entry, exit, actions, draws
-//   GameCgMode.cpp    the CG gallery: entry, exit, its row of the state table
-//   GameSceneMode.cpp the scene gallery and the replay of its scenes
-//   GameBgmMode.cpp   the music room: entry, exit, update, draw and input
+//   GameScreens.cpp   the state stack and the menu steps of the screens
 //   GameScript.cpp    the script's name and position, read marks, the call
 //                     stack and the Quit command (the dispatcher and the
 //                     commands are in src/script/)
-//   GameCharaMode.cpp the character composer: entry, exit, results, input
 //   GameSave.cpp      save games, the quick slot, the end of a scene replay
 //                     (the file format is in SaveFile.h)
 //   MainWindowProc.cpp the window procedure: keys, menu commands, close
+// Each screen's class and its entry operation are in its own file:
+// GameTitle, GamePopup, GameBacklog, GamePause, GameEndRoll, GameConfig,
+// GameSaveLoad, GameCgMode, GameSceneMode (with the replay of its scenes),
+// GameBgmMode and GameCharaMode.
 #pragma once
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ConfigRecord.h"
 #include "app/GameTypes.h"
-#include "extras/CgMode.h"
-#include "extras/SceneMode.h"
-#include "extras/BgmMode.h"
-#include "extras/CharaMode.h"
 #include "graphics/Graphics.h"
 #include "platform/Types.h"
-#include "screens/ConfigScreen.h"
-#include "screens/EndRoll.h"
-#include "screens/PopupMenu.h"
-#include "screens/SaveLoadScreen.h"
-#include "screens/TitleScreen.h"
 #include "script/Script.h"
 #include "sound/SoundSystem.h"
 #include "text/MessageWindow.h"
@@ -172,8 +161,6 @@ class Game {
   void OnInputSelect(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputWait(u32 message, uintptr_t wParam, intptr_t lParam);
   void OnInputClickWait(u32 message, uintptr_t wParam, intptr_t lParam);
-  void OnInputTitle(u32 message, uintptr_t wParam, intptr_t lParam);
-  void OnInputPopup(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- choices (GameChoice.cpp) ---
   // The choice commands: show the choices over the current page (text) or
@@ -206,7 +193,7 @@ class Game {
   // The menu bar of resource id 101 or 102, or null.
   plat::Menu* LoadMenuBar(int id);
 
-  // --- state stack and sub-screens (GameScreens.cpp) ---
+  // --- state stack and screens (GameScreens.cpp, GameStates.cpp) ---
   int PushState();
   // Restores the newest frame, the script loaded again by name; 0 when the
   // stack is empty or the script cannot be loaded (the frame then stays).
@@ -220,6 +207,7 @@ class Game {
   // row's menu step, and a repaint of the whole window unless the row says
   // otherwise.
   int LeaveScreen(GameState screen);
+  void ApplyScreenMenu(ScreenMenu step);
   // The screen object of a state, or null for the story's own states.
   Screen* ScreenOf(GameState screen) const;
   // A message or a choice shows (the quick bar works, screens may open over
@@ -228,119 +216,43 @@ class Game {
   // A screen over a running story is open (backlog, pause, popup,
   // configuration, save and load).
   bool OverlayShown() const;
-  // The steps every entry shares: push the state, set the screen's state,
-  // open the screen (0 leaves the frame pushed and the state set), then the
-  // menu step.
-  int EnterScreen(GameState screen, ScreenMenu menuOnEntry, int (*open)(Game&));
-  // The steps every exit shares: pop the state (0: the screen stays), close
-  // the screen, the menu step, and a repaint of the whole window.
-  int LeaveScreen(ScreenMenu menuOnExit, bool repaint, void (*close)(Game&));
-  void ApplyScreenMenu(ScreenMenu step);
   // Detaches and replaces the menu bar with resource `id`, attached again in
   // windowed mode: the scene gallery's 102 and back to 101.
   int ExchangeMenuBar(int id);
-  // The backlog (GameBacklog.cpp): opens over the story unless the history is
-  // empty (then nothing happens and the answer is 1); closing pops the state
-  // without a repaint (the scroll bar's removal asks for one).
+
+  // The entry operations of the screens (each in the screen's own file).
+  // The backlog opens over the story unless the history is empty (then
+  // nothing happens and the answer is 1).
   int OpenBacklog();
   // The hidden message window over a message or a choice.
   int EnterPause();
-  // The right-click menu (GamePopup.cpp), with its row of the state table.
   int OpenPopupMenu();
-  int DrawPopup();
-  int RedrawPopup();
-  // The save (0) or load (1) screen over a message, a choice or the title;
-  // the menu's items go off.
+  // The save (0) or load (1) screen over a message, a choice or the title.
   int OpenSaveLoad(i32 mode);
-  // Back to the state the screen was opened from; the menu comes back
-  // unless that is the title.
-  int CloseSaveLoad();
-  // The screen's rows of the state table: the pulse each frame, its draw, a
-  // full draw at the next frame after a paint, and what its mouse asks.
-  int UpdateSaveLoad();
-  int DrawSaveLoad();
-  int RedrawSaveLoad();
-  void OnInputSaveLoad(u32 message, uintptr_t wParam, intptr_t lParam);
   int OpenConfig();
-  // Back to the state the configuration was opened from; the menu's items
-  // come on unless that is the title.
-  int CloseConfig();
-  // The configuration's rows of the state table: its highlight pulse, its
-  // draw, its repaint in full (at the next draw) and its mouse answers.
-  int UpdateConfig();
-  int DrawConfig();
-  int RedrawConfig();
-  void OnInputConfig(u32 message, uintptr_t wParam, intptr_t lParam);
-  // The master volume from its level (when `master`), and the music, effect
-  // and voice volumes from their levels alone (when `channelsFromLevels`).
-  void ApplyConfigVolumes(bool master, bool channelsFromLevels);
-  int ApplyChannelAnswer(ConfigAction answer);
   // The title over the script (0) or on its extras menu (1, back from a
-  // gallery); the menu's items go off.
+  // gallery).
   int OpenTitle(i32 startInExtras);
-  // Back to the state the title was opened from; the menu stays as it is.
-  int CloseTitle();
-  // The title's rows of the state table: its results each frame (never
-  // fails), its draw, and its repaint in full.
-  int UpdateTitle();
-  int DrawTitle();
-  int RedrawTitle();
   int OpenCgMode();
-  // The CG gallery's row of the state table (GameCgMode.cpp).
-  int UpdateCgMode();
-  int DrawCgMode();
-  int RedrawCgMode();
-  void OnInputCgMode(u32 message, uintptr_t wParam, intptr_t lParam);
   // Menu 102 replaces 101, then the gallery opens on a copy of the global
-  // flags (GameSceneMode.cpp).
+  // flags.
   int OpenSceneMode();
-  // The scene gallery's row of the state table; its update starts the replay
-  // of the chosen scene (a failure ends the game).
-  int UpdateSceneMode();
-  int DrawSceneMode();
-  int RedrawSceneMode();
-  void OnInputSceneMode(u32 message, uintptr_t wParam, intptr_t lParam);
-  // The chosen scene's script in place of the gallery, the gallery's state
-  // pushed for the return, replayActive set. 0 when it cannot start.
-  int StartSceneReplay();
-  // The end of a replay's return: the gallery entered again on a fresh copy
-  // of the global flags, on the page the scene was chosen from.
-  int ReenterSceneGallery();
+  int OpenBgmMode();
+  int OpenCharaMode();
+  // The end roll over the script.
+  int OpenEndRoll();
+
+  // The scene gallery's replays (GameSceneMode.cpp). The script `name` from
+  // its start, the gallery's state pushed for the return, replayActive set:
+  // 0 when it cannot start.
+  int StartSceneReplay(std::string_view name);
   // What a scene leaves behind: music, effects and voice stopped, background
   // and sprites dropped, the music name and the local flags cleared.
   void ClearSceneLeftovers();
   // The return from a replay (menu command 40036, the script's
-  // ReturnToSceneSelect): only while a replay runs outside the backlog,
-  // pause, popup, configuration and save screens.
+  // ReturnToSceneSelect): only while a replay runs outside the screens over
+  // the story (backlog, pause, popup, configuration and save screens).
   int EndSceneReplay();
-  // The music room (GameBgmMode.cpp), with its row of the state table: back
-  // to the title's extras menu once it has faded out.
-  int OpenBgmMode();
-  int UpdateBgmMode();
-  int DrawBgmMode();
-  int RedrawBgmMode();
-  void OnInputBgmMode(u32 message, uintptr_t wParam, intptr_t lParam);
-  int OpenCharaMode();
-  // The character composer's rows of the state table (GameCharaMode.cpp).
-  int UpdateCharaMode();
-  int DrawCharaMode();
-  int RedrawCharaMode();
-  void OnInputCharaMode(u32 message, uintptr_t wParam, intptr_t lParam);
-  // The end roll over the script; the menu's items go off.
-  int OpenEndRoll();
-  int ClosePopupMenu();
-  int CloseCgMode();
-  int CloseSceneMode();
-  int CloseBgmMode();
-  int CloseCharaMode();
-  // Back to the state the roll was opened from, with skipping and auto play
-  // ended and the menu's items on.
-  int CloseEndRoll();
-  // The end roll's rows of the state table: the update closes the roll when
-  // it is over (never fails); a left press starts its fade.
-  int UpdateEndRoll();
-  int DrawEndRoll();
-  void OnInputEnd(u32 message, uintptr_t wParam, intptr_t lParam);
 
   // --- save games (GameSave.cpp) ---
   // Saves into the game path `file` ("save\\tvn_save001.dat"); with
@@ -401,18 +313,9 @@ class Game {
   MessageWindow messageWindow;
   i32 frameStyle = 0;
   QuickBar quickBar;
-  PopupMenu popupMenu;
-  ConfigScreen configScreen;
-  SaveLoadScreen saveLoadScreen;
-  TitleScreen titleScreen;
-  CgMode cgMode;
-  SceneMode sceneMode;
-  BgmMode bgmMode;
-  EndRoll endRoll;
   // The scene gallery's replay-active flag: 1 while a scene chosen there is
   // replayed; cleared by a restart.
   i32 replayActive = 0;
-  CharaMode charaMode;
   SelectWindow selectWindow;
   Script script;
   ConfigRecord config;

@@ -5,43 +5,33 @@
 // The title closes before the room opens, so the room's frame lies right
 // over the script's; once the room has faded out it closes and the title
 // opens again on its extras menu.
+#include "app/GameBgmMode.h"
+
 #include "app/Game.h"
+#include "app/GameView.h"
 #include "platform/Window.h"
 
-int Game::OpenBgmMode() {
-  // A room that cannot open keeps its state: the next draw fails, shows its
-  // error and closes it.
-  return EnterScreen(GameState::Bgm, ScreenMenu::Unchanged,
-                     [](Game& game) { return game.bgmMode.Enter(game.window, &game.graphics, &game.sound); });
-}
+// A room that cannot open keeps its state: the next draw fails, shows its
+// error and closes it.
+int Game::OpenBgmMode() { return EnterScreen(GameState::Bgm); }
 
-int Game::CloseBgmMode() {
-  return LeaveScreen(ScreenMenu::UnlessTitle, true, [](Game& game) { game.bgmMode.Leave(); });
-}
+int GameBgmMode::Open(i32) { return bgmMode.Enter(game.Window(), &game.graphics, &game.sound); }
 
-int Game::UpdateBgmMode() {
-  switch (bgmMode.Update()) {
-    case 1:
-      CloseBgmMode();
-      OpenTitle(1);
-      break;
-    case 2:
-      CloseBgmMode();
-      break;
-    default:
-      break;
-  }
+void GameBgmMode::Release() { bgmMode.Leave(); }
+
+int GameBgmMode::Update() {
+  LeaveGallery(bgmMode.Update());
   return 1;
 }
 
-int Game::DrawBgmMode() { return bgmMode.Draw(); }
+int GameBgmMode::Draw() { return bgmMode.Draw(); }
 
-int Game::RedrawBgmMode() {
+int GameBgmMode::Redraw() {
   bgmMode.fullRedraw = 1;
   return bgmMode.Draw();
 }
 
-void Game::OnInputBgmMode(u32 message, uintptr_t, intptr_t lParam) {
+void GameBgmMode::OnInput(u32 message, uintptr_t, intptr_t lParam) {
   if (message < plat::WM_MOUSEMOVE || message > plat::WM_RBUTTONDOWN) return;
   switch (BgmModeState(bgmMode.state)) {
     case BgmModeState::FadeIn:

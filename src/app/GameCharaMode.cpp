@@ -5,50 +5,41 @@
 // The title closes itself before the composer opens, so the composer's frame
 // lies right over the script's; leaving it goes back to the title's extras
 // menu.
+#include "app/GameCharaMode.h"
+
 #include "app/Game.h"
+#include "app/GameView.h"
 
-int Game::OpenCharaMode() {
-  return EnterScreen(GameState::CharaMode, ScreenMenu::Unchanged, [](Game& game) {
-    CharaModeArgs args;
-    args.window = game.window;
-    args.graphics = &game.graphics;
-    return game.charaMode.Enter(&args);
-  });
+int Game::OpenCharaMode() { return EnterScreen(GameState::CharaMode); }
+
+int GameCharaMode::Open(i32) {
+  CharaModeArgs args;
+  args.window = game.Window();
+  args.graphics = &game.graphics;
+  return charaMode.Enter(&args);
 }
 
-int Game::CloseCharaMode() {
-  return LeaveScreen(ScreenMenu::UnlessTitle, true, [](Game& game) { game.charaMode.Leave(); });
-}
+void GameCharaMode::Release() { charaMode.Leave(); }
 
-int Game::UpdateCharaMode() {
-  switch (charaMode.Update()) {
-    case 1:
-      CloseCharaMode();
-      OpenTitle(1);
-      break;
-    case 2:
-      CloseCharaMode();
-      break;
-    default:
-      break;
-  }
+int GameCharaMode::Update() {
+  LeaveGallery(charaMode.Update());
   return 1;
 }
 
-int Game::DrawCharaMode() { return charaMode.Draw(); }
+int GameCharaMode::Draw() { return charaMode.Draw(); }
 
-int Game::RedrawCharaMode() {
+int GameCharaMode::Redraw() {
   charaMode.fullRedraw = 1;
   return charaMode.Draw();
 }
 
-void Game::OnInputCharaMode(u32 message, uintptr_t, intptr_t lParam) {
+void GameCharaMode::OnInput(u32 message, uintptr_t, intptr_t lParam) {
   switch (charaMode.OnMouse(message, lParam)) {
     case 1:
-      PlaySystemSound(1);
+      game.PlaySystemSound(1);
       break;
     case 2:
-      PlaySystemSound(3);
+      game.PlaySystemSound(3);
       break;
     default:
       break;

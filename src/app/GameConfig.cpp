@@ -7,28 +7,30 @@
 // quick bar, the popup menu) and over the title (its configuration item),
 // and goes back to where it came from: the menu's items come on again unless
 // that is the title.
+#include "app/GameConfig.h"
+
 #include <cstring>
 
 #include "app/Game.h"
+#include "app/GameView.h"
 #include "platform/Window.h"
+#include "sound/SoundSystem.h"
+#include "text/MessageWindow.h"
 
-int Game::OpenConfig() {
-  return EnterScreen(GameState::Config, ScreenMenu::Off,
-                     [](Game& game) { return game.configScreen.Open(game.window, &game.graphics, &game.config); });
-}
+int Game::OpenConfig() { return EnterScreen(GameState::Config); }
 
-int Game::CloseConfig() {
-  return LeaveScreen(ScreenMenu::UnlessTitle, true, [](Game& game) { game.configScreen.Release(); });
-}
+int GameConfig::Open(i32) { return configScreen.Open(game.Window(), &game.graphics, &game.config); }
 
-int Game::UpdateConfig() {
+void GameConfig::Release() { configScreen.Release(); }
+
+int GameConfig::Update() {
   if (++configScreen.pulse > 44) configScreen.pulse = 0;
   return 1;
 }
 
-int Game::DrawConfig() { return configScreen.Draw(); }
+int GameConfig::Draw() { return configScreen.Draw(); }
 
-int Game::RedrawConfig() {
+int GameConfig::Redraw() {
   configScreen.dirty = 1;
   return 1;
 }
@@ -41,12 +43,12 @@ float MasterLevelVolume(i32 level) { return level > 0 ? LevelToVolume(level) : 0
 
 }  // namespace
 
-void Game::ApplyConfigVolumes(bool master, bool channelsFromLevels) {
-  if (master) sound.SetMasterVolume(MasterLevelVolume(config.masterLevel));
+void GameConfig::ApplyVolumes(bool master, bool channelsFromLevels) {
+  if (master) game.sound.SetMasterVolume(MasterLevelVolume(game.config.masterLevel));
   if (!channelsFromLevels) return;
-  sound.SetBgmVolume(ChannelVolumeFromConfig(1, config.bgmLevel));
-  sound.SetSeVolume(ChannelVolumeFromConfig(1, config.seLevel));
-  sound.SetVoiceVolume(ChannelVolumeFromConfig(1, config.voiceLevel));
+  game.sound.SetBgmVolume(ChannelVolumeFromConfig(1, game.config.bgmLevel));
+  game.sound.SetSeVolume(ChannelVolumeFromConfig(1, game.config.seLevel));
+  game.sound.SetVoiceVolume(ChannelVolumeFromConfig(1, game.config.voiceLevel));
 }
 
 namespace {
@@ -79,57 +81,57 @@ constexpr ChannelRule kChannelRules[] = {
 // A level sets the channel from its level alone (the press has switched it
 // on); a switch from the switch and the level. 0 when the answer is no
 // channel's.
-int Game::ApplyChannelAnswer(ConfigAction answer) {
+int GameConfig::ApplyChannelAnswer(ConfigAction answer) {
   for (const ChannelRule& rule : kChannelRules) {
     if (answer != rule.levelAnswer && answer != rule.switchAnswer) continue;
-    const i32 level = config.*rule.level;
-    const bool on = answer == rule.levelAnswer || config.*rule.on == 1;
+    const i32 level = game.config.*rule.level;
+    const bool on = answer == rule.levelAnswer || game.config.*rule.on == 1;
     const float volume = !on                                  ? 0.0f
                          : rule.on == &ConfigRecord::masterOn ? MasterLevelVolume(level)
                                                               : ChannelVolumeFromConfig(1, level);
-    (sound.*rule.setVolume)(volume);
-    if (on || !rule.silentOff) PlaySystemSound(3);
+    (game.sound.*rule.setVolume)(volume);
+    if (on || !rule.silentOff) game.PlaySystemSound(3);
     return 1;
   }
   return 0;
 }
 
-void Game::OnInputConfig(u32 message, uintptr_t, intptr_t lParam) {
+void GameConfig::OnInput(u32 message, uintptr_t, intptr_t lParam) {
   if (message < plat::WM_MOUSEMOVE || message > plat::WM_RBUTTONDOWN) return;
-  const ConfigAction answer = configScreen.OnMouse(message, lParam, window);
+  const ConfigAction answer = configScreen.OnMouse(message, lParam, game.Window());
   if (ApplyChannelAnswer(answer)) return;
   switch (answer) {
     case ConfigAction::Changed:
-      PlaySystemSound(3);
+      game.PlaySystemSound(3);
       break;
     case ConfigAction::CharacterVoiceSwitch:
     case ConfigAction::CharacterVoiceLevel:
       // The next character voice plays at the new setting.
-      PlaySystemSound(3);
+      game.PlaySystemSound(3);
       break;
     case ConfigAction::RestoreDefaults: {
-      const i32 mode = config.screenMode;
-      config.SetDefaults();
-      config.screenMode = mode;
+      const i32 mode = game.config.screenMode;
+      game.config.SetDefaults();
+      game.config.screenMode = mode;
       // The channels follow their levels; the switches are not consulted.
-      ApplyConfigVolumes(config.masterOn == 1, true);
-      PlaySystemSound(0);
+      ApplyVolumes(game.config.masterOn == 1, true);
+      game.PlaySystemSound(0);
       break;
     }
     case ConfigAction::ToggleScreenMode:
-      SetScreenMode(config.screenMode == 0 ? 1 : 0);
+      game.SetScreenMode(game.config.screenMode == 0 ? 1 : 0);
       break;
     case ConfigAction::Close: {
       // The face may fill its field without a terminator.
       char face[ConfigRecord::kFontFaceSize + 1] = {};
-      std::memcpy(face, config.fontFace, strnlen(config.fontFace, ConfigRecord::kFontFaceSize));
-      messageWindow.SetFont(face);
-      messageWindow.SetOpacity(config.windowOpacity);
-      messageWindow.Recompose();
-      SaveConfig();
-      PlaySystemSound(0);
-      CloseConfig();
-      Redraw();
+      std::memcpy(face, game.config.fontFace, strnlen(game.config.fontFace, ConfigRecord::kFontFaceSize));
+      game.messageWindow.SetFont(face);
+      game.messageWindow.SetOpacity(game.config.windowOpacity);
+      game.messageWindow.Recompose();
+      game.SaveConfig();
+      game.PlaySystemSound(0);
+      Close();
+      game.Redraw();
       break;
     }
     default:

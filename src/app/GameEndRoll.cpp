@@ -5,32 +5,35 @@
 // The script's `System` command opens the roll; the position has already
 // moved past that command, so closing the roll resumes after it. Skipping and
 // auto play end with the roll, and the menu's items come back on.
+#include "app/GameEndRoll.h"
+
 #include "app/Game.h"
+#include "app/GameView.h"
 #include "platform/Window.h"
 
-int Game::OpenEndRoll() {
-  return EnterScreen(GameState::End, ScreenMenu::Off, [](Game& game) {
-    EndRollParams params;
-    params.window = game.window;
-    params.graphics = &game.graphics;
-    return game.endRoll.Begin(&params);
-  });
+int Game::OpenEndRoll() { return EnterScreen(GameState::End); }
+
+int GameEndRoll::Open(i32) {
+  EndRollParams params;
+  params.window = game.Window();
+  params.graphics = &game.graphics;
+  return endRoll.Begin(&params);
 }
 
-int Game::CloseEndRoll() {
-  return LeaveScreen(ScreenMenu::On, true, [](Game& game) {
-    game.endRoll.Release();
-    game.modeFlags = 0;
-  });
+void GameEndRoll::Release() { endRoll.Release(); }
+
+void GameEndRoll::OnLeave() {
+  endRoll.Release();
+  game.EndSkipAndAutoPlay();
 }
 
-int Game::UpdateEndRoll() {
-  if (endRoll.Update()) CloseEndRoll();
+int GameEndRoll::Update() {
+  if (endRoll.Update()) Close();
   return 1;
 }
 
-int Game::DrawEndRoll() { return endRoll.Draw(); }
+int GameEndRoll::Draw() { return endRoll.Draw(); }
 
-void Game::OnInputEnd(u32 message, uintptr_t, intptr_t) {
+void GameEndRoll::OnInput(u32 message, uintptr_t, intptr_t) {
   if (message == plat::WM_LBUTTONDOWN) endRoll.StartFade();
 }

@@ -105,7 +105,7 @@ intptr_t Game::PointerToFrame(u32 message, intptr_t lParam) const {
 }
 
 int Game::ApplyInputRules(u32 message, uintptr_t wParam, intptr_t lParam) {
-  const bool quickBarActive = state == GameState::Text || state == GameState::Select;
+  const bool quickBarActive = StoryShowing();
   switch (message) {
     case plat::WM_LBUTTONDOWN: {
       modeFlags = 0;
@@ -318,7 +318,7 @@ void Game::OnInputClickWait(u32 message, uintptr_t wParam, intptr_t) {
 
 // The configuration screen over a message or a choice; elsewhere nothing opens.
 int Game::OpenConfigFromGame() {
-  if (state != GameState::Text && state != GameState::Select) return 1;
+  if (!StoryShowing()) return 1;
   return OpenConfig();
 }
 

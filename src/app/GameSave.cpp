@@ -220,7 +220,7 @@ int Game::CaptureThumbnail(u8* buffer) {
 
 int Game::QuickSaveLoad(i32 load) {
   if (SceneReplayActive()) return 1;
-  const bool messageOrChoice = state == GameState::Text || state == GameState::Select;
+  const bool messageOrChoice = StoryShowing();
   if (load) {
     if (!messageOrChoice && state != GameState::Save && state != GameState::Title) return 1;
     if (!GameFileExists(kQuickSavePath)) return 1;

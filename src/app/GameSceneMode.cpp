@@ -8,39 +8,38 @@
 // again on a fresh copy of the global flags, on the page the scene was chosen
 // from. While the replay runs, replayActive refuses saving, loading and the
 // right-click menu's save and load buttons.
+#include "app/GameSceneMode.h"
+
 #include <cstring>
 #include <string_view>
 
 #include "app/Game.h"
+#include "app/GameView.h"
 #include "extras/GalleryTables.h"
 
-namespace {
+int Game::OpenSceneMode() { return EnterScreen(GameState::SceneMode); }
 
-int EnterSceneGallery(Game& game) {
+int GameSceneMode::EnterGallery() {
   SceneModeArgs args;
-  args.window = game.window;
+  args.window = game.Window();
   args.graphics = &game.graphics;
   std::memcpy(args.flags, game.globalFlags, sizeof(args.flags));
-  return game.sceneMode.Enter(&args);
+  return sceneMode.Enter(&args);
 }
 
-}  // namespace
-
-int Game::OpenSceneMode() {
-  return EnterScreen(GameState::SceneMode, ScreenMenu::Unchanged, [](Game& game) {
-    game.ExchangeMenuBar(102);
-    return EnterSceneGallery(game);
-  });
+int GameSceneMode::Open(i32) {
+  game.ExchangeMenuBar(102);
+  return EnterGallery();
 }
 
-int Game::CloseSceneMode() {
-  return LeaveScreen(ScreenMenu::UnlessTitle, true, [](Game& game) {
-    game.sceneMode.Leave();
-    // Nothing of a replayed scene stays for the title.
-    game.ClearSceneLeftovers();
-    game.graphics.ClearFrames();
-    game.ExchangeMenuBar(101);
-  });
+void GameSceneMode::Release() { sceneMode.Leave(); }
+
+void GameSceneMode::OnLeave() {
+  sceneMode.Leave();
+  // Nothing of a replayed scene stays for the title.
+  game.ClearSceneLeftovers();
+  game.graphics.ClearFrames();
+  game.ExchangeMenuBar(101);
 }
 
 void Game::ClearSceneLeftovers() {
@@ -53,68 +52,63 @@ void Game::ClearSceneLeftovers() {
   std::memset(localFlags, 0, sizeof(localFlags));
 }
 
-int Game::UpdateSceneMode() {
+int GameSceneMode::Update() {
   switch (sceneMode.Update()) {
     case 1:
-      return StartSceneReplay();
+      return StartReplay();
     case 2:
     case 3:
       // Closing cleared what a scene leaves behind; the history goes too.
-      CloseSceneMode();
-      ClearMessageHistory();
-      OpenTitle(1);
+      Close();
+      game.ClearMessageHistory();
+      game.Open(GameState::Title, 1);
       return 1;
     default:
       return 1;
   }
 }
 
-int Game::DrawSceneMode() { return sceneMode.Draw(); }
+int GameSceneMode::Draw() { return sceneMode.Draw(); }
 
-int Game::RedrawSceneMode() {
+int GameSceneMode::Redraw() {
   sceneMode.view.fullRedraw = 1;
   return 1;
 }
 
-void Game::OnInputSceneMode(u32 message, uintptr_t, intptr_t lParam) {
+void GameSceneMode::OnInput(u32 message, uintptr_t, intptr_t lParam) {
   // The fades take no input at all.
   if (sceneMode.state == i32(SceneModeState::Grid)) sceneMode.OnMouse(message, lParam);
 }
 
-int Game::StartSceneReplay() {
+int GameSceneMode::StartReplay() {
   const SceneEntry* scene = SceneTable::Entry(sceneMode.page, sceneMode.selected);
   if (!scene) return 0;
   sceneMode.returnPage = sceneMode.page;
+  if (!game.StartSceneReplay(scene->script, sizeof(scene->script))) return 0;
+  sceneMode.Leave();
+  game.graphics.ClearFrames();
+  return 1;
+}
+
+int Game::StartSceneReplay(std::string_view name) {
   if (!PushState()) return 0;
   replayActive = 1;
   ClearSceneLeftovers();
   ClearMessageHistory();
   ifDepth = 0;
-  if (!script.Load(std::string_view(scene->script, strnlen(scene->script, sizeof(scene->script))))) return 0;
+  if (!script.Load(name)) return 0;
   script.position = 0;
   state = GameState::Script;
-  sceneMode.Leave();
-  graphics.ClearFrames();
   return 1;
 }
 
-int Game::ReenterSceneGallery() {
-  if (!EnterSceneGallery(*this)) return 0;
+int GameSceneMode::Reenter() {
+  if (!EnterGallery()) return 0;
   return sceneMode.BuildPage(sceneMode.returnPage);
 }
 
 int Game::EndSceneReplay() {
-  if (!replayActive) return 1;
-  switch (state) {
-    case GameState::Backlog:
-    case GameState::Pause:
-    case GameState::Popup:
-    case GameState::Config:
-    case GameState::Save:
-      return 1;
-    default:
-      break;
-  }
+  if (!replayActive || OverlayShown()) return 1;
   PopState();  // back to the gallery's state and the script of before the replay
   replayActive = 0;
   ClearSceneLeftovers();
@@ -122,5 +116,5 @@ int Game::EndSceneReplay() {
   frameStyle = 0;
   LoadFrameImage();
   ClearMessageHistory();
-  return ReenterSceneGallery();
+  return static_cast<GameSceneMode*>(ScreenOf(GameState::SceneMode))->Reenter();
 }

@@ -42,24 +42,6 @@ int Game::PopState() {
 
 void Game::ClearStateStack() { stateStack.clear(); }
 
-int Game::EnterScreen(GameState screen, ScreenMenu menuOnEntry, int (*open)(Game&)) {
-  if (!PushState()) return 0;
-  state = screen;
-  // A screen that cannot open leaves its frame pushed and its state set: the
-  // caller reports the failure.
-  if (open && !open(*this)) return 0;
-  ApplyScreenMenu(menuOnEntry);
-  return 1;
-}
-
-int Game::LeaveScreen(ScreenMenu menuOnExit, bool repaint, void (*close)(Game&)) {
-  if (!PopState()) return 0;
-  if (close) close(*this);
-  ApplyScreenMenu(menuOnExit);
-  if (repaint) plat::InvalidateWindow(window);
-  return 1;
-}
-
 void Game::ApplyScreenMenu(ScreenMenu step) {
   switch (step) {
     case ScreenMenu::Unchanged:

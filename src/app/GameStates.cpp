@@ -14,7 +14,16 @@
 
 #include "app/Game.h"
 #include "app/GameBacklog.h"
+#include "app/GameBgmMode.h"
+#include "app/GameCgMode.h"
+#include "app/GameCharaMode.h"
+#include "app/GameConfig.h"
+#include "app/GameEndRoll.h"
 #include "app/GamePause.h"
+#include "app/GamePopup.h"
+#include "app/GameSaveLoad.h"
+#include "app/GameSceneMode.h"
+#include "app/GameTitle.h"
 #include "app/GameView.h"
 #include "app/MessageBox.h"
 #include "app/Screen.h"
@@ -38,7 +47,6 @@ struct GameStateRow {
   Step draw = nullptr;
   Step redraw = nullptr;
   InputHandler input = nullptr;
-  Step close = nullptr;
   MakeScreen screen = nullptr;        // the screen's class, or null
   const char* updateError = nullptr;  // the box of a failing update, which
                                       // ends the game; null: never fails
@@ -73,26 +81,24 @@ constexpr GameStateRow kStateRows[] = {
    .drawError = "DRAW:Backlog error", .overlay = true, .repaintOnExit = false},
   {.state = GameState::Pause, .screen = &Make<GamePause>, .redrawError = "REDRAW:Pause error", .overlay = true,
    .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
-  {.state = GameState::Popup, .draw = &Game::DrawPopup, .redraw = &Game::RedrawPopup, .input = &Game::OnInputPopup,
-   .close = &Game::ClosePopupMenu, .drawError = "DRAW:Popup error", .overlay = true},
-  {.state = GameState::CgMode, .update = &Game::UpdateCgMode, .draw = &Game::DrawCgMode,
-   .redraw = &Game::RedrawCgMode, .input = &Game::OnInputCgMode, .close = &Game::CloseCgMode, .drawError = "DRAW:CgMode error"},
-  {.state = GameState::SceneMode, .update = &Game::UpdateSceneMode, .draw = &Game::DrawSceneMode,
-   .redraw = &Game::RedrawSceneMode, .input = &Game::OnInputSceneMode, .close = &Game::CloseSceneMode,
-   .updateError = "MAIN:SceneMode error", .drawError = "DRAW:SceneMode error"},
-  {.state = GameState::Config, .update = &Game::UpdateConfig, .draw = &Game::DrawConfig,
-   .redraw = &Game::RedrawConfig, .input = &Game::OnInputConfig, .close = &Game::CloseConfig, .drawError = "DRAW:Config error", .overlay = true},
-  {.state = GameState::Save, .update = &Game::UpdateSaveLoad, .draw = &Game::DrawSaveLoad,
-   .redraw = &Game::RedrawSaveLoad, .input = &Game::OnInputSaveLoad, .close = &Game::CloseSaveLoad, .drawError = "DRAW:Save error",
-   .overlay = true},
-  {.state = GameState::Title, .update = &Game::UpdateTitle, .draw = &Game::DrawTitle, .redraw = &Game::RedrawTitle,
-   .input = &Game::OnInputTitle, .close = &Game::CloseTitle, .drawError = "DRAW:Title error", .redrawError = "REDRAW:Title error"},
-  {.state = GameState::Bgm, .update = &Game::UpdateBgmMode, .draw = &Game::DrawBgmMode,
-   .redraw = &Game::RedrawBgmMode, .input = &Game::OnInputBgmMode, .close = &Game::CloseBgmMode, .drawError = "DRAW:Bgm error"},
-  {.state = GameState::CharaMode, .update = &Game::UpdateCharaMode, .draw = &Game::DrawCharaMode,
-   .redraw = &Game::RedrawCharaMode, .input = &Game::OnInputCharaMode, .close = &Game::CloseCharaMode, .drawError = "DRAW:CharaMode error"},
-  {.state = GameState::End, .update = &Game::UpdateEndRoll, .draw = &Game::DrawEndRoll, .input = &Game::OnInputEnd,
-   .close = &Game::CloseEndRoll, .drawError = "DRAW:End error"},
+  {.state = GameState::Popup, .screen = &Make<GamePopup>, .drawError = "DRAW:Popup error", .overlay = true,
+   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
+  {.state = GameState::CgMode, .screen = &Make<GameCgMode>, .drawError = "DRAW:CgMode error",
+   .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::SceneMode, .screen = &Make<GameSceneMode>, .updateError = "MAIN:SceneMode error",
+   .drawError = "DRAW:SceneMode error", .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Config, .screen = &Make<GameConfig>, .drawError = "DRAW:Config error", .overlay = true,
+   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Save, .screen = &Make<GameSaveLoad>, .drawError = "DRAW:Save error", .overlay = true,
+   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Title, .screen = &Make<GameTitle>, .drawError = "DRAW:Title error",
+   .redrawError = "REDRAW:Title error", .menuOnEntry = ScreenMenu::Off},
+  {.state = GameState::Bgm, .screen = &Make<GameBgmMode>, .drawError = "DRAW:Bgm error",
+   .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::CharaMode, .screen = &Make<GameCharaMode>, .drawError = "DRAW:CharaMode error",
+   .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::End, .screen = &Make<GameEndRoll>, .drawError = "DRAW:End error",
+   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
 };
 // clang-format on
 
@@ -174,10 +180,7 @@ int Game::Draw() {
   if (screen ? screen->Draw() : !row.draw || (this->*row.draw)()) return 1;
   if (row.drawError) {
     ShowError(row.drawError);
-    if (screen)
-      screen->Close();
-    else if (row.close)
-      (this->*row.close)();
+    if (screen) screen->Close();
   }
   return 0;
 }

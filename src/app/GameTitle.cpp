@@ -6,65 +6,53 @@
 // moved past that command, so closing the title resumes after it with the
 // start choice in local flag 0. A gallery that is left opens the title again
 // on its extras menu.
+#include "app/GameTitle.h"
+
 #include "app/Game.h"
-#include "platform/Window.h"
+#include "app/GameView.h"
 
-namespace {
+int Game::OpenTitle(i32 startInExtras) { return EnterScreen(GameState::Title, startInExtras == 1 ? 1 : 0); }
 
-int OpenTitleScreen(Game& game, i32 startInExtras) {
+int GameTitle::Open(i32 entry) {
   TitleParams params;
-  params.window = game.window;
+  params.window = game.Window();
   params.graphics = &game.graphics;
-  params.startInExtras = startInExtras;
-  return game.titleScreen.Init(&params);
+  params.startInExtras = entry;
+  return titleScreen.Init(&params);
 }
 
-}  // namespace
+void GameTitle::Release() { titleScreen.Release(); }
 
-int Game::OpenTitle(i32 startInExtras) {
-  // The entry step takes a plain function: one for each way in.
-  if (startInExtras == 1)
-    return EnterScreen(GameState::Title, ScreenMenu::Off, [](Game& game) { return OpenTitleScreen(game, 1); });
-  return EnterScreen(GameState::Title, ScreenMenu::Off, [](Game& game) { return OpenTitleScreen(game, 0); });
-}
-
-int Game::CloseTitle() {
-  return LeaveScreen(ScreenMenu::Unchanged, true, [](Game& game) { game.titleScreen.Release(); });
-}
-
-int Game::UpdateTitle() {
+int GameTitle::Update() {
   const int result = titleScreen.Update();
   switch (result) {
     case 1:
     case 2:
     case 3:
-      localFlags[0] = result - 1;
-      CloseTitle();
+      game.SetStartChoice(result - 1);
+      Close();
       break;
     case 4:
-      // The quit item asks nothing, whatever the configuration says. The
-      // frame loop ends at the quit message that the destruction posts.
-      quitRequested = true;
-      plat::WindowDestroy(window);
+      game.QuitFromTitle();
       break;
     // The title closes before a gallery opens, so the gallery's frame lies
     // right over the script's; a gallery that cannot open leaves the script
     // going on after its title command.
     case 5:
-      CloseTitle();
-      OpenCgMode();
+      Close();
+      game.Open(GameState::CgMode);
       break;
     case 6:
-      CloseTitle();
-      OpenSceneMode();
+      Close();
+      game.Open(GameState::SceneMode);
       break;
     case 7:
-      CloseTitle();
-      OpenBgmMode();
+      Close();
+      game.Open(GameState::Bgm);
       break;
     case 8:
-      CloseTitle();
-      OpenCharaMode();
+      Close();
+      game.Open(GameState::CharaMode);
       break;
     default:
       break;
@@ -72,30 +60,30 @@ int Game::UpdateTitle() {
   return 1;
 }
 
-int Game::DrawTitle() {
+int GameTitle::Draw() {
   // After the quit item the window is gone: nothing is left to draw on.
-  if (quitRequested) return 1;
+  if (game.QuitRequested()) return 1;
   return titleScreen.Draw();
 }
 
-int Game::RedrawTitle() {
+int GameTitle::Redraw() {
   titleScreen.fullRedraw = 1;
   return titleScreen.Draw();
 }
 
-void Game::OnInputTitle(u32 message, uintptr_t, intptr_t lParam) {
+void GameTitle::OnInput(u32 message, uintptr_t, intptr_t lParam) {
   switch (titleScreen.OnMouse(message, lParam)) {
     case 1:
-      PlaySystemSound(1);
+      game.PlaySystemSound(1);
       break;
     case 2:
-      PlaySystemSound(0);
+      game.PlaySystemSound(0);
       break;
     case 3:
-      OpenConfig();
+      game.Open(GameState::Config);
       break;
     case 4:
-      OpenSaveLoad(1);
+      game.Open(GameState::Save, 1);
       break;
     default:
       break;

@@ -19,6 +19,12 @@ GameView::GameView(Game& game)
 
 int Screen::Close() { return game.Leave(state); }
 
+void Screen::LeaveGallery(int result) {
+  if (result != 1 && result != 2) return;
+  Close();
+  if (result == 1) game.Open(GameState::Title, 1);
+}
+
 plat::Window* GameView::Window() const { return game_.window; }
 
 int GameView::Open(GameState screen, i32 entry) { return game_.EnterScreen(screen, entry); }
@@ -67,3 +73,7 @@ int GameView::ExchangeMenuBar(int id) { return game_.ExchangeMenuBar(id); }
 void GameView::ClearSceneLeftovers() { game_.ClearSceneLeftovers(); }
 
 void GameView::ClearMessageHistory() { game_.ClearMessageHistory(); }
+
+int GameView::StartSceneReplay(const char* name, size_t size) {
+  return game_.StartSceneReplay(std::string_view(name, strnlen(name, size)));
+}

@@ -31,7 +31,7 @@ void OnClose(Game& game, plat::Window* window) {
 }  // namespace
 
 void RunMenuCommand(Game& game, plat::Window* window, u32 id) {
-  const bool messageOrChoice = game.state == GameState::Text || game.state == GameState::Select;
+  const bool messageOrChoice = game.StoryShowing();
   switch (id) {
     case kCmdSave:
     case kCmdLoad:

@@ -50,6 +50,10 @@ class Screen {
   int Close();
 
  protected:
+  // What a gallery's update result asks: 1 back to the title's extras menu
+  // once it has faded out, 2 back to the state it was opened from.
+  void LeaveGallery(int result);
+
   GameView& game;
   const GameState state;
 };

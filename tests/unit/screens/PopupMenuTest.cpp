@@ -12,6 +12,7 @@
 #include "SystemPictures.h"
 #include "app/Game.h"
 #include "app/GameMain.h"
+#include "app/GamePopup.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "screens/PopupMenu.h"
@@ -252,15 +253,16 @@ class PopupInReplay : public PopupFolder {
 
 TEST_F(PopupInReplay, GreyedButtonsDoNothingAndTheLastOneReturnsToTheSceneSelection) {
   Game& game = TheGame();
+  const PopupMenu& popup = static_cast<GamePopup&>(*game.ScreenOf(GameState::Popup)).popupMenu;
   Frames(1);
   game.messageWindow.phase = TextPhase::PageShown;
   ASSERT_EQ(game.state, GameState::Text);
   game.replayActive = 1;
   Send(plat::WM_RBUTTONDOWN, 400, 300);
   ASSERT_EQ(game.state, GameState::Popup);
-  EXPECT_EQ(game.popupMenu.sceneReplay, 1);
+  EXPECT_EQ(popup.sceneReplay, 1);
   Frames(1);
-  EXPECT_EQ(Centre(game.popupMenu.composition->slot.surface, 4), Masked(PopupCellColour(2, 4)));
+  EXPECT_EQ(Centre(popup.composition->slot.surface, 4), Masked(PopupCellColour(2, 4)));
 
   Send(plat::WM_MOUSEMOVE, 330, 292);
   Send(plat::WM_LBUTTONDOWN, 330, 292);
@@ -270,7 +272,7 @@ TEST_F(PopupInReplay, GreyedButtonsDoNothingAndTheLastOneReturnsToTheSceneSelect
   Send(plat::WM_LBUTTONDOWN, 540, 376);
   EXPECT_EQ(game.state, GameState::Text) << "closed before the command";
   EXPECT_TRUE(game.stateStack.empty());
-  EXPECT_EQ(game.popupMenu.graphics, nullptr);
+  EXPECT_EQ(popup.graphics, nullptr);
   plat::Message queued;
   while (plat::PeekMessage(&queued)) EXPECT_NE(queued.message, plat::WM_QUIT) << "the game does not quit";
 
