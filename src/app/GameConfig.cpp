@@ -24,7 +24,7 @@ int GameConfig::Open(i32) { return configScreen.Open(game.Window(), &game.graphi
 void GameConfig::Release() { configScreen.Release(); }
 
 int GameConfig::Update() {
-  if (++configScreen.pulse > 44) configScreen.pulse = 0;
+  configScreen.StepPulse();
   return 1;
 }
 

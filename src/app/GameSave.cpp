@@ -23,12 +23,7 @@ namespace {
 // configuration whatever the answer, and tells whether the answer was yes. A
 // dialog that cannot be shown counts as no.
 bool PlayerAgrees(Game& game, ConfirmKind kind, i32* askFlag) {
-  ConfirmParams params;
-  params.owner = game.window;
-  params.kind = kind;
-  params.graphics = &game.graphics;
-  params.askFlag = askFlag;
-  const intptr_t answer = RunConfirmDialog(params);
+  const intptr_t answer = AskConfirm(game.window, &game.graphics, kind, askFlag);
   game.SaveConfig();
   return answer == kDialogYes;
 }

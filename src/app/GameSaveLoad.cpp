@@ -15,7 +15,7 @@ int GameSaveLoad::Open(i32 entry) { return saveLoadScreen.Init(&game.graphics, g
 void GameSaveLoad::Release() { saveLoadScreen.Release(); }
 
 int GameSaveLoad::Update() {
-  if (++saveLoadScreen.pulse > 44) saveLoadScreen.pulse = 0;
+  saveLoadScreen.StepPulse();
   return 1;
 }
 

@@ -8,20 +8,9 @@
 
 namespace {
 
-// The confirmation dialog for `kind`; the pressed button's id, or -1 when the
-// dialog cannot be shown.
-intptr_t AskConfirm(Game& game, plat::Window* window, ConfirmKind kind, i32* askFlag) {
-  ConfirmParams params;
-  params.owner = window;
-  params.kind = kind;
-  params.graphics = &game.graphics;
-  params.askFlag = askFlag;
-  return RunConfirmDialog(params);
-}
-
 void OnClose(Game& game, plat::Window* window) {
   if (game.config.confirmExit == 1) {
-    intptr_t answer = AskConfirm(game, window, ConfirmKind::Quit, &game.config.confirmExit);
+    intptr_t answer = AskConfirm(window, &game.graphics, ConfirmKind::Quit, &game.config.confirmExit);
     game.SaveConfig();
     if (answer != kDialogYes && answer != kDialogFailed) return;
   }
@@ -60,7 +49,7 @@ void RunMenuCommand(Game& game, plat::Window* window, u32 id) {
       return;
     case kCmdReturnToTitle:
       if (game.config.confirmTitle == 1) {
-        intptr_t answer = AskConfirm(game, window, ConfirmKind::ReturnToTitle, &game.config.confirmTitle);
+        intptr_t answer = AskConfirm(window, &game.graphics, ConfirmKind::ReturnToTitle, &game.config.confirmTitle);
         game.SaveConfig();
         if (answer != kDialogYes) return;
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "graphics/Widgets.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 #include "sound/SoundSystem.h"
@@ -45,11 +46,6 @@ constexpr i32 kLastGroupRowWidths[kBgmMaxTracks] = {168, 168, 168, 112, 112};
 
 // The slider's bar on the screen.
 constexpr i32 kSliderLeft = 416, kSliderRight = 616, kSliderTop = 568, kSliderBottom = 576;
-constexpr i32 kPixelsPerLevel = 8;
-
-constexpr i32 kPulseSteps = 45;  // the pulse counter runs 0..44
-
-bool Inside(const Rect& r, i32 x, i32 y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 // The sheet's form of a track row: lit (hover) or marked (the current track).
 Rect RowForm(i32 group, i32 row, bool marked) {
@@ -106,11 +102,7 @@ i32 BgmMode::TrackCount(i32 group) {
   return n;
 }
 
-i32 BgmMode::VolumeFromX(i32 x) {
-  if (x > kSliderRight) return kBgmLevels - 1;
-  if (x < kSliderLeft) return 0;
-  return std::clamp((x - kSliderLeft) / kPixelsPerLevel, 0, kBgmLevels - 1);
-}
+i32 BgmMode::VolumeFromX(i32 x) { return SliderLevel(x, kSliderLeft, kSliderRight, kBgmLevels - 1); }
 
 // --- life cycle ------------------------------------------------------------------------
 
@@ -228,13 +220,8 @@ void BgmMode::StopTrack() {
 
 // --- frames ------------------------------------------------------------------------------
 
-i32 BgmMode::FadeLevel(u32 now) const {
-  const u32 span = fadeEnd - fadeStart;
-  // A click cuts the fade short by setting both times to 0.
-  if (span == 0) return 255;
-  const double level = 255.0 / double(span) * double(u32(now - fadeStart));
-  return std::clamp(i32(std::min(level, 255.0)), 0, 255);
-}
+// A click cuts the fade short by setting both times to 0: the level is then 255.
+i32 BgmMode::FadeLevel(u32 now) const { return ::FadeLevel(fadeStart, fadeEnd, now); }
 
 int BgmMode::Update() {
   switch (BgmModeState(state)) {
@@ -256,7 +243,7 @@ int BgmMode::UpdateFadeIn() {
 }
 
 int BgmMode::UpdateRunning() {
-  alpha = (alpha + 1) % kPulseSteps;
+  AdvancePulse(&alpha);
   if (playing == 1) {
     // Neither playing nor lost: the track has ended by itself (or its status
     // could not be read, which counts the same).
@@ -280,7 +267,7 @@ int BgmMode::UpdateFadeOut() {
 i32 BgmMode::HitIn(const Rect* layout, bool rowsByCount, i32 x, i32 y) const {
   i32 hit = -1;
   for (i32 i = 0; i < kButtonCount && hit < 0; ++i)
-    if (Inside(layout[i], x, y)) hit = i;
+    if (PointInRect(layout[i], x, y)) hit = i;
   if (hit < 0 || hit == group) return -1;
   if (hit == kPlay && playing == 1) return -1;
   if (hit == kStop && playing == 0) return -1;
@@ -397,8 +384,8 @@ int BgmMode::DrawBase() {
     if (!Surface::Blit(sheet, &marked, &layout[kFirstRow + track], frame, 255)) return 0;
   }
   if (level > 0) {
-    const Rect bar{0, kBarTop, kPixelsPerLevel * level, kBarBottom};
-    const Rect place{kSliderLeft, kSliderTop, kSliderLeft + kPixelsPerLevel * level, kSliderBottom};
+    const Rect bar{0, kBarTop, kSliderStep * level, kBarBottom};
+    const Rect place{kSliderLeft, kSliderTop, kSliderLeft + kSliderStep * level, kSliderBottom};
     if (!Surface::BlitMasked(frame, sheet, &place, &bar, 255)) return 0;
   }
   if (playing == 1 && !Surface::Blit(sheet, &kPlayingForm, &layout[kPlay], frame, 255)) return 0;
@@ -429,8 +416,7 @@ int BgmMode::DrawRunning(const Rect* layout) {
   if (lit && hovered != kSlider) {
     const Rect& place = layout[hovered];
     const Rect form = LitForm(group, hovered);
-    const i32 step = std::clamp(alpha, 0, kPulseSteps - 1) * 4;
-    const i32 pulse = u8(i32(graphics->sineTable[step] * 255.0f));
+    const i32 pulse = PulseAlpha(std::clamp(alpha, 0, kPulseSteps - 1), 255);
     Surface* frame = &screen->slot.surface;
     if (!Surface::Blit(SurfaceOf(groupPage), &place, &place, frame, 255) ||
         !Surface::Blit(SurfaceOf(partsSheet), &form, &place, frame, pulse))

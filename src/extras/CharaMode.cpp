@@ -2,9 +2,9 @@
 // composition of the scene and its caption, the panel and its buttons.
 #include "extras/CharaMode.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "graphics/Widgets.h"
 #include "platform/Codepage.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -160,7 +160,6 @@ int CharaMode::Enter(const CharaModeArgs* args) {
   font.height = 26;
   font.lineAdvance = 32;
   if (!captionCanvas.Create(window, kCaptionCanvasWidth, kCaptionCanvasHeight, &font)) return 0;
-  pulseTable.Fill();
 
   if (!LoadSet()) {
     backgroundNumber = 0;
@@ -216,12 +215,7 @@ int CharaMode::SetState(CharaModeState next) {
   return 0;
 }
 
-i32 CharaMode::FadeLevel(u32 now) const {
-  const u32 span = fadeEnd - fadeStart;
-  if (span == 0) return 255;
-  const double level = 255.0 / double(span) * double(u32(now - fadeStart));
-  return level >= 255.0 ? 255 : i32(level);
-}
+i32 CharaMode::FadeLevel(u32 now) const { return ::FadeLevel(fadeStart, fadeEnd, now); }
 
 int CharaMode::Update() {
   const u32 now = plat::TimeMs();
@@ -235,7 +229,7 @@ int CharaMode::Update() {
       return 0;
     case CharaModeState::Panel:
     case CharaModeState::PanelHidden:
-      alpha = (alpha + 1) % kCharaPulseSteps;
+      AdvancePulse(&alpha);
       return 0;
     case CharaModeState::FadeOut:
       alpha = FadeLevel(now);
@@ -371,7 +365,7 @@ int CharaMode::DrawPanel() {
   if (hovered >= 0 && hovered < kCharaButtonCount) {
     const CharaButtonRow& button = kCharaButtons[hovered];
     if (!Surface::Blit(&scene->slot.surface, &button.hit, &button.hit, frame, 255)) return 0;
-    const i32 pulse = pulseTable.Alpha(alpha, 255);
+    const i32 pulse = PulseAlpha(alpha, 255);
     if (!Surface::BlitMasked(frame, sheet, &button.hit, &button.lit, pulse)) return 0;
     if (!fullRedraw && !PresentRect(button.hit)) return 0;
   }

@@ -51,7 +51,6 @@ inline constexpr const char* kCharaSetPath = "save\\tvn_cset.dat";
 inline constexpr const char* kCharaBackgroundArchive = "image\\tvn_bg.pak";
 constexpr size_t kCharaSetFileSize = 40;
 constexpr u32 kCharaFadeMs = 300;
-constexpr i32 kCharaPulseSteps = 45;  // the hover pulse counter runs 0..44
 
 // The snapshot: a bottom-up 32-bit BMP of the 800 x 600 picture.
 constexpr size_t kSnapshotPixelBytes = 800u * 600u * 4u;
@@ -163,7 +162,6 @@ class CharaMode {
   ImageEntry* captionWork = nullptr;
   i32 backgroundNumber = 0;
   CharaSlot slots[3];
-  PulseTable pulseTable;
   i32 state = 0;
   i32 alpha = 0;
   u32 fadeStart = 0;

@@ -1,7 +1,6 @@
 #include "extras/Gallery.h"
 
-#include <cmath>
-
+#include "graphics/Widgets.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 
@@ -9,12 +8,10 @@ namespace {
 
 constexpr const char* kSystemPictures = "image\\tvn_sys.pak";
 constexpr Rect kWholeFrame{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
-constexpr double kDegree = 0.01745328888888889;
 constexpr u32 kWhite = 0x00FFFFFFu;
 
-bool Inside(const Rect& r, u32 x, u32 y) {
-  return r.right > r.left && x >= u32(r.left) && x <= u32(r.right) && y >= u32(r.top) && y <= u32(r.bottom);
-}
+// An empty rectangle (an item without a place) is never hit.
+bool Inside(const Rect& r, u32 x, u32 y) { return r.right > r.left && PointInRect(r, x, y); }
 
 Surface* SurfaceOf(ImageEntry* entry) { return entry ? &entry->slot.surface : nullptr; }
 
@@ -74,23 +71,6 @@ i32 GalleryHitTest(u32 x, u32 y, u32 liveThumbnails, i32 pageCount, i32 page) {
   return -1;
 }
 
-i32 GalleryFadeLevel(u32 start, u32 end, u32 now) {
-  const u32 span = end - start;
-  if (span == 0) return 255;
-  const double level = 255.0 / double(span) * double(u32(now - start));
-  return level >= 255.0 ? 255 : i32(level);
-}
-
-void PulseTable::Fill() {
-  for (int i = 0; i < kSize; ++i) sine[i] = std::sin(i * kDegree);
-}
-
-i32 PulseTable::Alpha(i32 counter, i32 scale) const {
-  const i32 index = 4 * counter;
-  if (index < 0 || index >= kSize) return 0;
-  return i32(sine[index] * scale);
-}
-
 // --- pictures ------------------------------------------------------------------------
 
 int GalleryView::Open(plat::Window* window_, Graphics* graphics_, const GalleryKeys& keys_) {
@@ -108,7 +88,6 @@ int GalleryView::Open(plat::Window* window_, Graphics* graphics_, const GalleryK
   if (!graphics->LoadPakImage(kSystemPictures, kGalleryPartsSheetEntry, ImageKind::Image, keys.partsSheet)) return 0;
   partsSheet = graphics->FindImage(keys.partsSheet);
   if (!partsSheet) return 0;
-  pulse.Fill();
   return 1;
 }
 
@@ -154,7 +133,7 @@ void GalleryView::StartFade(bool resetLevel) {
 }
 
 bool GalleryView::StepFade(u32 now) {
-  alpha = GalleryFadeLevel(fadeStart, fadeEnd, now);
+  alpha = FadeLevel(fadeStart, fadeEnd, now);
   return now >= fadeEnd;
 }
 
@@ -170,10 +149,7 @@ void GalleryView::EnterGrid() {
   plat::SendMessage(window, plat::WM_MOUSEMOVE, 0, plat::MakePointParam(at.x, at.y));
 }
 
-void GalleryView::AdvancePulse() {
-  alpha += 1;
-  if (alpha >= kGalleryPulsePeriod) alpha = 0;
-}
+void GalleryView::AdvancePulse() { ::AdvancePulse(&alpha); }
 
 int GalleryView::OnPointerMove(intptr_t lParam, u32 liveThumbnails, i32 pageCount, i32 page) {
   const u32 x = plat::LowWord(uintptr_t(lParam));
@@ -201,10 +177,10 @@ int GalleryView::DrawGrid() {
     // Last frame's highlight goes before this frame's is drawn.
     if (!Surface::Blit(SurfaceOf(current), &hit, &hit, frame, 255)) return 0;
     if (hovered < kGalleryThumbnails) {
-      if (!Surface::FillBlend(&hit, kWhite, frame, pulse.Alpha(alpha, 128))) return 0;
+      if (!Surface::FillBlend(&hit, kWhite, frame, PulseAlpha(alpha, 128))) return 0;
     } else {
       const Rect sheet = GalleryLitButton(hovered);
-      if (!Surface::Blit(SurfaceOf(partsSheet), &sheet, &hit, frame, pulse.Alpha(alpha, 255))) return 0;
+      if (!Surface::Blit(SurfaceOf(partsSheet), &sheet, &hit, frame, PulseAlpha(alpha, 255))) return 0;
     }
   }
   if (fullRedraw) {

@@ -33,7 +33,6 @@ constexpr i32 kGalleryFirstPageButton = 12;
 constexpr i32 kGalleryReturnButton = 14;
 constexpr u32 kGalleryFadeMs = 300;
 constexpr u32 kGalleryPartsSheetEntry = 30;
-constexpr i32 kGalleryPulsePeriod = 45;  // the pulse counter runs 0..44
 
 // The hit rectangle of an item (drawn as the pixels left <= x < right); an
 // empty rectangle for an item outside 0..14.
@@ -50,22 +49,6 @@ Rect GalleryCaptionStrip(i32 scene);
 // exists and is not `page`, the return button always; -1 for none.
 i32 GalleryHitTest(u32 x, u32 y, u32 liveThumbnails, i32 pageCount, i32 page);
 
-// The fade level at `now` of a fade from `start` to `end`: 255 / (end - start)
-// x (now - start), both differences unsigned 32-bit, truncated, capped at 255.
-i32 GalleryFadeLevel(u32 start, u32 end, u32 now);
-
-// The sines of 0..449 degrees that drive the pulsing highlight.
-struct PulseTable {
-  static constexpr int kSize = 450;
-  double sine[kSize] = {};
-
-  void Fill();
-  // The highlight's alpha at pulse counter `counter`: the sine of 4 x counter
-  // degrees times `scale` (255 for a lit button, 128 for the white veil over a
-  // thumbnail), truncated toward zero.
-  i32 Alpha(i32 counter, i32 scale) const;
-};
-
 // The image-list keys of one gallery's four pictures.
 struct GalleryKeys {
   u32 screen;
@@ -76,8 +59,8 @@ struct GalleryKeys {
 
 class GalleryView {
  public:
-  // Makes the 800 x 600 frame and the black crossfade source, loads the parts
-  // sheet and fills the pulse table. 0 when any of them fails (what was made
+  // Makes the 800 x 600 frame and the black crossfade source and loads the
+  // parts sheet. 0 when any of them fails (what was made
   // stays until Close).
   int Open(plat::Window* window, Graphics* graphics, const GalleryKeys& keys);
   // Removes the four pictures (those that were made) and forgets the window
@@ -123,7 +106,6 @@ class GalleryView {
   ImageEntry* current = nullptr;
   ImageEntry* partsSheet = nullptr;
   GalleryKeys keys = {};
-  PulseTable pulse;
   i32 alpha = 0;  // the fade level 0..255, or the pulse counter in the grid
   u32 fadeStart = 0;
   u32 fadeEnd = 0;

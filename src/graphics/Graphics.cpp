@@ -3,15 +3,10 @@
 #include "graphics/Graphics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace {
-
-// Whole degrees to radians as the sine table has always been built (pi taken
-// as 3.141592).
-constexpr double kDegree = 0.01745328888888889;
 
 void ClearSlot(ImageSlot& slot) {
   Surface::Release(&slot.surface);
@@ -97,7 +92,6 @@ int Graphics::Init(plat::Window* window) {
   Surface::Clear(&previousFrame);
   if (!Surface::Create(&workFrame, hwnd, frameWidth, frameHeight)) return 0;
 
-  for (int i = 0; i < kSineTableSize; ++i) sineTable[i] = static_cast<float>(std::sin(i * kDegree));
   u32 seed = 1;
   for (int i = 0; i < kRandomFactorCount; ++i) {
     seed = seed * 214013u + 2531011u;

@@ -94,7 +94,6 @@ class Graphics {
   static constexpr i32 kFrameWidth = 800;
   static constexpr i32 kFrameHeight = 600;
   static constexpr int kRandomFactorCount = 256;
-  static constexpr int kSineTableSize = 450;
 
   Graphics();
   ~Graphics();
@@ -161,5 +160,4 @@ class Graphics {
   ImageSlot background;
   SpecialTransition specialSubtype = SpecialTransition::ScatterLeft;
   float randomFactors[kRandomFactorCount] = {};
-  float sineTable[kSineTableSize] = {};
 };

@@ -15,6 +15,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/TransitionCommon.h"
+#include "graphics/Widgets.h"
 
 namespace {
 
@@ -116,9 +117,10 @@ int Graphics::TransitionWave(i32 now) {
   const double amplitude = static_cast<double>(u) * 100.0;
   const i32 w = backBuffer.width;
   const i32 h = backBuffer.height;
+  const float* sines = DegreeSines();
   for (i32 y = 0; y < h; ++y) {
     const u32 angle = (static_cast<u32>(phase) + static_cast<u32>(y)) % 360u;
-    const i32 dx = TruncClamped(static_cast<double>(sineTable[angle]) * amplitude);
+    const i32 dx = TruncClamped(static_cast<double>(sines[angle]) * amplitude);
     const Rect src{0, y, w, y + 1};
     const Rect dst{dx, y, dx + w, y + 1};
     if (!Surface::Blit(&previousFrame, &src, &dst, &workFrame, alpha)) return 0;
@@ -143,11 +145,12 @@ int Graphics::TransitionExplode(i32 now) {
   // displacements is computed once per step.
   i32 offsetX[kRandomFactorCount];
   i32 offsetY[kRandomFactorCount];
+  const float* sines = DegreeSines();
   for (int k = 0; k < kRandomFactorCount; ++k) {
     const i32 angle = static_cast<i32>((k & 31) * 11.25);
     const double r = d[k];
-    offsetX[k] = TruncClamped(r * static_cast<double>(sineTable[angle + 90]));
-    offsetY[k] = TruncClamped(r * static_cast<double>(sineTable[angle]));
+    offsetX[k] = TruncClamped(r * static_cast<double>(sines[angle + 90]));
+    offsetY[k] = TruncClamped(r * static_cast<double>(sines[angle]));
   }
   const u32 keep = 255 - level;
   u32* work = workFrame.bits;

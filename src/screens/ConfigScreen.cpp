@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 #include "app/ConfigRecord.h"
+#include "graphics/Widgets.h"
 #include "platform/Window.h"
 #include "screens/Dialogs.h"
 #include "text/TextCanvas.h"
@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kSystemPictures = "image\\tvn_sys.pak";
 constexpr Rect kWholeFrame{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
-constexpr double kDegree = 0.01745328888888889;
 
 // The name box of page 0 and the part of the strip shown in it.
 constexpr Rect kNameBox{424, 424, 680, 448};
@@ -282,10 +281,6 @@ constexpr PageTable kPages[2] = {{kPage0, kConfigPage0Items, 72}, {kPage1.data()
 
 const PageTable* PageOf(i32 page) { return page == 0 || page == 1 ? &kPages[page] : nullptr; }
 
-bool Inside(const Rect& r, u32 x, u32 y) {
-  return x >= u32(r.left) && x <= u32(r.right) && y >= u32(r.top) && y <= u32(r.bottom);
-}
-
 bool IsButton(const Item& item) { return item.kind == Kind::Button || item.kind == Kind::ModeButton; }
 
 bool Lit(const Item& item, const ConfigRecord& c) {
@@ -298,14 +293,10 @@ bool Absent(const Item& item, const ConfigRecord& c) {
   return IsButton(item) && Get(c, item.field, item.slot) == item.sets;
 }
 
-// 8 pixels a step from the slider's left edge; the full level from its right edge on.
-i32 LevelFromX(i32 x, const Rect& slider, i32 maxLevel) {
-  if (x >= slider.right) return maxLevel;
-  return std::clamp((x - slider.left) / 8, 0, maxLevel);
-}
+i32 LevelFromX(i32 x, const Rect& slider, i32 maxLevel) { return SliderLevel(x, slider.left, slider.right, maxLevel); }
 
-// The level an x of a press or drag stores: 0 at or left of the left edge.
-i32 SliderLevel(const Item& item, u32 x) {
+// The level an x of a press or drag stores.
+i32 ItemLevel(const Item& item, u32 x) {
   if (x <= u32(item.rect.left)) return 0;
   return LevelFromX(i32(x), item.rect, item.maxLevel);
 }
@@ -346,7 +337,6 @@ int ConfigScreen::Open(plat::Window* window_, Graphics* graphics_, ConfigRecord*
   if (!fontName || !Surface::Create(&fontName->slot.surface, window, kConfigFontStripWidth, kConfigFontStripHeight))
     return 0;
 
-  for (int i = 0; i < Graphics::kSineTableSize; ++i) pulseTable[i] = static_cast<float>(std::sin(i * kDegree));
   hovered = dragging = -1;
   dirty = 1;
   page = 0;
@@ -390,7 +380,7 @@ i32 ConfigScreen::HitTest(u32 x, u32 y) const {
   if (!table || !config || x > u32(Graphics::kFrameWidth) || y > u32(Graphics::kFrameHeight)) return -1;
   for (i32 i = 0; i < table->count; ++i) {
     const Item& item = table->items[i];
-    if (!Inside(item.rect, x, y)) continue;
+    if (!PointInRect(item.rect, x, y)) continue;
     return Absent(item, *config) ? -1 : i;
   }
   return -1;
@@ -471,7 +461,7 @@ ConfigAction ConfigScreen::Drag(u32 x, u32 y) {
   // Outside the window (left or above reads as a large unsigned value).
   if (x > u32(Graphics::kFrameWidth) || y > u32(Graphics::kFrameHeight)) return ConfigAction::None;
   const Item& item = table->items[dragging];
-  const i32 level = SliderLevel(item, x);
+  const i32 level = ItemLevel(item, x);
   if (level == Get(*config, item.field, item.slot)) return ConfigAction::None;
   Set(*config, item.field, item.slot, level);
   dirty = 1;
@@ -492,7 +482,7 @@ ConfigAction ConfigScreen::Press(i32 index, u32 x, plat::Window* parent) {
       return item.result;
     case Kind::Slider:
       dragging = index;
-      Set(*config, item.field, item.slot, SliderLevel(item, x));
+      Set(*config, item.field, item.slot, ItemLevel(item, x));
       Set(*config, item.switchField, item.slot, 1);
       return item.result;
     case Kind::Font: {
@@ -524,11 +514,8 @@ ConfigAction ConfigScreen::SwitchPage(i32 to) {
 }
 
 ConfigAction ConfigScreen::AskRestoreDefaults(plat::Window* parent) {
-  ConfirmParams params;
-  params.owner = parent;
-  params.kind = ConfirmKind::RestoreDefaults;
-  params.graphics = graphics;
-  return RunConfirmDialog(params) == kDialogYes ? ConfigAction::RestoreDefaults : ConfigAction::None;
+  return AskConfirm(parent, graphics, ConfirmKind::RestoreDefaults) == kDialogYes ? ConfigAction::RestoreDefaults
+                                                                                  : ConfigAction::None;
 }
 
 // --- rendering ------------------------------------------------------------------------------
@@ -639,8 +626,7 @@ int ConfigScreen::Draw() {
     const Item& item = table->items[hovered];
     r = item.rect;
     present = true;
-    const i32 index = std::clamp(4 * pulse, 0, Graphics::kSineTableSize - 1);
-    const i32 alpha = std::clamp(i32(pulseTable[index] * 255.0f), 0, 255);
+    const i32 alpha = PulseAlpha(std::clamp(pulse, 0, kPulseSteps - 1), 255);
     if (!Surface::Blit(SurfaceOf(renderedPage), &r, &r, out, 255)) return 0;
     if (!Surface::Blit(SurfaceOf(parts), &item.hover, &r, out, alpha)) return 0;
   }

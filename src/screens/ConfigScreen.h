@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "graphics/Graphics.h"
+#include "graphics/Widgets.h"
 #include "platform/Types.h"
 
 struct ConfigRecord;
@@ -84,6 +85,8 @@ class ConfigScreen {
   // Once a frame (and after a repaint set dirty). 0 when rendering or the
   // presentation fails, also when the page picture is missing.
   int Draw();
+  // One frame of the hovered item's pulse.
+  void StepPulse() { AdvancePulse(&pulse); }
   // The mouse messages WM_MOUSEMOVE .. WM_RBUTTONDOWN of page 0 and page 1
   // (lParam: x low, y high word, frame coordinates); `window` is the parent
   // of the restore-defaults question.
@@ -122,8 +125,7 @@ class ConfigScreen {
   ImageEntry* parts = nullptr;
   ImageEntry* fontName = nullptr;
   ConfigRecord* config = nullptr;  // not owned
-  i32 pulse = 0;                   // 0..44, advanced by the game each frame
-  float pulseTable[Graphics::kSineTableSize] = {};
+  i32 pulse = 0;                   // 0..44, one step each frame
 
  private:
   ConfigAction Press(i32 item, u32 x, plat::Window* parent);

@@ -145,6 +145,15 @@ Rect ConfirmPanelCell(ConfirmKind kind) {
   return Rect{left, top, left + kPanelWidth, top + kPanelHeight};
 }
 
+intptr_t AskConfirm(plat::Window* owner, Graphics* graphics, ConfirmKind kind, i32* askFlag) {
+  ConfirmParams params;
+  params.owner = owner;
+  params.kind = kind;
+  params.graphics = graphics;
+  params.askFlag = askFlag;
+  return RunConfirmDialog(params);
+}
+
 intptr_t RunConfirmDialog(const ConfirmParams& params) {
   OpenDialog dialog(params.graphics, params.owner);
   if (!dialog.Open(kConfirmSheet, ConfirmPanelCell(params.kind))) return kDialogFailed;

@@ -44,4 +44,7 @@ Rect ConfirmPanelCell(ConfirmKind kind);
 
 // 40066, 40067, or -1 when the dialog cannot be shown (then it ends at once).
 intptr_t RunConfirmDialog(const ConfirmParams& params);
+// The same for the question of `kind` over `owner`, asked because of the
+// switch `askFlag` (if any).
+intptr_t AskConfirm(plat::Window* owner, Graphics* graphics, ConfirmKind kind, i32* askFlag = nullptr);
 intptr_t RunFontDialog(const FontDialogParams& params);

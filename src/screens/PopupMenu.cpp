@@ -1,6 +1,7 @@
 // The right-click menu: the panel picture, drawing, hit test and clicks.
 #include "screens/PopupMenu.h"
 
+#include "graphics/Widgets.h"
 #include "platform/Window.h"
 
 namespace {
@@ -9,10 +10,6 @@ constexpr const char* kSystemPictures = "image\\tvn_sys.pak";
 constexpr Rect kWholeFrame{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
 // Black over the scene at half weight.
 constexpr i32 kDarkenAlpha = 128;
-
-bool Inside(const Rect& r, u32 x, u32 y) {
-  return x >= u32(r.left) && x <= u32(r.right) && y >= u32(r.top) && y <= u32(r.bottom);
-}
 
 // An 800 x 600 picture under `key`, made anew.
 ImageEntry* FramePicture(Graphics& graphics, plat::Window* window, u32 key) {
@@ -102,7 +99,7 @@ int PopupMenu::Draw() {
 
 i32 PopupMenu::HitTest(u32 x, u32 y) const {
   for (int i = 0; i < kButtonCount; ++i) {
-    if (Inside(kHitRects[i], x, y)) return Greyed(i) ? -1 : i;
+    if (PointInRect(kHitRects[i], x, y)) return Greyed(i) ? -1 : i;
   }
   return -1;
 }

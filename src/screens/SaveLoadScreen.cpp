@@ -2,16 +2,16 @@
 // files, the pulsing hovered item, the mouse, and the last-slot file.
 #include "screens/SaveLoadScreen.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <tuple>
 #include <utility>
 
-#include "app/SaveFile.h"
 #include "app/ConfigRecord.h"
+#include "app/SaveFile.h"
 #include "graphics/PakArchive.h"
+#include "graphics/Widgets.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "text/TextCanvas.h"
@@ -144,8 +144,6 @@ int SaveLoadScreen::Init(Graphics* g, plat::Window* w, i32 m) {
     *node = graphics->FindImage(key);
     if (!*node) return 0;
   }
-
-  for (i32 i = 0; i < kSaveLoadPulseSize; ++i) pulseTable[i] = static_cast<float>(std::sin(i * 0.01745328888888889));
 
   const i32 last = ReadLastSlot();
   if (!DrawPage(last >= 0 ? last / kSaveSlotsPerPage : 0)) return 0;
@@ -288,12 +286,11 @@ int SaveLoadScreen::Draw() {
   bool changed = false;
   Rect shown{};
   if (hovered >= 0 && hovered < kSaveLoadItemCount) {
-    const i32 index = pulse >= 0 && pulse <= 44 ? 4 * pulse : 0;
-    const float s = pulseTable[index];
+    const i32 step = pulse >= 0 && pulse < kPulseSteps ? pulse : 0;
     if (hovered < kSaveSlotsPerPage) {
       shown = ThumbnailRect(hovered);
       if (!Surface::Blit(picture, &shown, &shown, frame, 255) ||
-          !Surface::FillBlend(&shown, 0xFFFFFFu, frame, static_cast<i32>(s * 128.0f)))
+          !Surface::FillBlend(&shown, 0xFFFFFFu, frame, PulseAlpha(step, 128)))
         return 0;
     } else {
       shown = ItemRect(hovered);
@@ -301,7 +298,7 @@ int SaveLoadScreen::Draw() {
                         : hovered == kSaveLoadQuickLoadItem ? kQuickLoadLitCell
                                                             : TabHoverCell(hovered - kSaveLoadFirstTab);
       if (!Surface::Blit(picture, &shown, &shown, frame, 255) ||
-          !Surface::Blit(SurfaceOf(parts), &cell, &shown, frame, static_cast<i32>(s * 255.0f)))
+          !Surface::Blit(SurfaceOf(parts), &cell, &shown, frame, PulseAlpha(step, 255)))
         return 0;
     }
     changed = true;

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "graphics/Graphics.h"
+#include "graphics/Widgets.h"
 #include "platform/Types.h"
 
 class TextCanvas;
@@ -45,7 +46,6 @@ constexpr i32 kSaveLoadItemCount = 20;
 constexpr i32 kSaveLoadFirstTab = 8;
 constexpr i32 kSaveLoadBackItem = 18;
 constexpr i32 kSaveLoadQuickLoadItem = 19;
-constexpr i32 kSaveLoadPulseSize = 450;
 
 // What the save-file header holds for the screen: the two magic words, the
 // first caption, the time of saving and the thumbnail.
@@ -112,6 +112,8 @@ class SaveLoadScreen {
   // Once a frame: the page after a full redraw, the hovered item pulsing,
   // and the part of the frame that changed presented.
   int Draw();
+  // One frame of the hovered item's pulse.
+  void StepPulse() { AdvancePulse(&pulse); }
   // Draws page 0..9 into the page picture. 0 for another page, a missing
   // picture, a caption that does not fit its canvas or a failing copy.
   int DrawPage(i32 page);
@@ -133,8 +135,7 @@ class SaveLoadScreen {
   i32 mode = 0;
   i32 page = 0;
   i32 hovered = -1;
-  i32 pulse = 0;  // 0..44, advanced by the game each frame
-  float pulseTable[kSaveLoadPulseSize] = {};
+  i32 pulse = 0;  // 0..44, one step each frame
   ImageEntry* composition = nullptr;
   ImageEntry* pagePicture = nullptr;
   ImageEntry* background = nullptr;

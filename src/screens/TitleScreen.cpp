@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "graphics/Widgets.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 
@@ -71,10 +72,6 @@ constexpr MenuTable kMenus[] = {
     {kExtrasItems, i32(std::size(kExtrasItems)), i32(TitlePhase::CloseExtras)},
     {kStartItems, i32(std::size(kStartItems)), i32(TitlePhase::CloseStartMenu)},
 };
-
-bool Inside(const Rect& r, u32 x, u32 y) {
-  return x >= u32(r.left) && x <= u32(r.right) && y >= u32(r.top) && y <= u32(r.bottom);
-}
 
 // --- the phases -------------------------------------------------------------------
 
@@ -212,8 +209,7 @@ bool TitleScreen::PhaseOver(u32 now) const { return now - phaseStart > phaseDura
 
 i32 TitleScreen::Level(u32 now) const {
   if (phaseDuration == 0) return 0;
-  const double t = double(u32(now - phaseStart)) / double(phaseDuration) * 255.0;
-  return std::clamp(i32(std::min(t, 255.0)), 0, 255);
+  return FadeLevel(phaseStart, phaseStart + phaseDuration, now);
 }
 
 int TitleScreen::Update() {
@@ -315,7 +311,7 @@ int TitleScreen::OnMenuMouse(i32 menu, u32 message, intptr_t lParam) {
       const u32 y = plat::HighWord(uintptr_t(lParam));
       i32 now = -1;
       for (i32 i = 0; i < table.count && now < 0; ++i)
-        if (Inside(table.items[i].hit, x, y)) now = i;
+        if (PointInRect(table.items[i].hit, x, y)) now = i;
       if (now == hovered) return 0;
       hovered = now;
       fullRedraw = 1;

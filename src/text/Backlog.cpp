@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/DisplayScaling.h"
+#include "graphics/Widgets.h"
 #include "platform/Codepage.h"
 #include "platform/Font.h"
 #include "platform/Window.h"
@@ -235,8 +236,7 @@ i32 Backlog::HitTest(i32 x, i32 y) {
     const i32 bandTop = kRowTop + kRowPitch * row;
     if (y >= bandTop && y <= bandTop + kRowPitch) return row;
   }
-  if (x >= kReturnHit.left && x <= kReturnHit.right && y >= kReturnHit.top && y <= kReturnHit.bottom)
-    return kHoverReturn;
+  if (PointInRect(kReturnHit, x, y)) return kHoverReturn;
   return kHoverNone;
 }
 

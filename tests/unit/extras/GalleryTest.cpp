@@ -146,31 +146,4 @@ TEST(GalleryHitTest, ThePagesHitOnlyTheirOwnUnlockedThumbnails) {
   EXPECT_EQ(scenes.HitTest(304, 244), -1) << "a locked scene";
 }
 
-TEST(GalleryFade, LevelsAtTheStartMiddleAndEndOfThe300MsFade) {
-  struct Case {
-    u32 start, now;
-    i32 level;
-  };
-  const Case cases[] = {
-      {1000, 1000, 0},
-      {1000, 1150, 127},
-      {1000, 1300, 255},
-      {1000, 1600, 255},
-      {0xFFFFFF00u, 0xFFFFFF00u + 150, 127},
-      {0xFFFFFF00u, 0xFFFFFF00u + 300, 255},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(GalleryFadeLevel(c.start, c.start + kGalleryFadeMs, c.now), c.level) << c.start << " " << c.now;
-}
-
-TEST(GalleryPulse, AlphaIsTheSineOfFourTimesTheCounterTruncated) {
-  PulseTable pulse;
-  pulse.Fill();
-  EXPECT_EQ(pulse.Alpha(0, 255), 0);
-  EXPECT_EQ(pulse.Alpha(22, 255), 254);  // sin 88 degrees
-  EXPECT_EQ(pulse.Alpha(22, 128), 127);
-  EXPECT_EQ(pulse.Alpha(30, 255), 220);  // sin 120 degrees = 0.866
-  EXPECT_EQ(pulse.Alpha(44, 255), 17);   // sin 176 degrees
-}
-
 }  // namespace

@@ -80,11 +80,6 @@ TEST_F(GraphicsTest, InitMakesBlackFramesAndFixedTables) {
     EXPECT_GE(f, 1.0f);
     EXPECT_LE(f, 4.1f + 1e-6f);
   }
-  EXPECT_EQ(g.sineTable[0], 0.0f);
-  EXPECT_NEAR(g.sineTable[90], 1.0f, 1e-6f);
-  EXPECT_NEAR(g.sineTable[180], 0.0f, 1e-5f);
-  EXPECT_NEAR(g.sineTable[270], -1.0f, 1e-6f);
-  EXPECT_NEAR(g.sineTable[449], 1.0f, 1e-3f);
 }
 
 TEST_F(GraphicsTest, ListsKeepInsertionOrderAndReuseNodes) {
