@@ -1,10 +1,11 @@
-// The state stack and the entry and exit of the sub-screens.
+// The state stack and the menu steps of the screens' entries and exits.
 //
 // A screen over the story is entered by pushing a state frame (the state, the
 // wait deadline, the menu-bar flag, the script by name, its position and the
 // conditional depth) and setting the screen's state; it is left by popping
 // that frame, which loads the script again by name and restores the rest, so
-// the story resumes exactly where it was.
+// the story resumes exactly where it was (Game::EnterScreen and
+// Game::LeaveScreen, beside the state table in GameStates.cpp).
 #include <cstring>
 
 #include "app/Game.h"

@@ -35,11 +35,8 @@ class Screen {
   virtual int Draw() { return 1; }
   // A paint of the window: 0 when it failed.
   virtual int Redraw() { return 1; }
-  virtual void OnInput(u32 message, uintptr_t wParam, intptr_t lParam) {
-    (void)message;
-    (void)wParam;
-    (void)lParam;
-  }
+  // A window message (pointer positions in frame coordinates).
+  virtual void OnInput(u32 /*message*/, uintptr_t /*wParam*/, intptr_t /*lParam*/) {}
   // Lets go of the screen's pictures and state (a restart, shutdown).
   virtual void Release() {}
   // What the exit does once the state frame is popped: by default Release.
