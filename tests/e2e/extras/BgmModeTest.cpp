@@ -2,8 +2,9 @@
 // menu: a track chosen at the slider's level is heard at that level, ends by
 // itself (the play button loses its playing mark), and the volumes are the
 // configuration's again once the room has closed back to the title; a room
-// that cannot open shows its error and gives back what it found; a slider
-// held into the fade-out does not drag on the next visit.
+// that cannot open, or a group whose page cannot be loaded, shows its error
+// and gives back what it found; a slider held into the fade-out does not
+// drag on the next visit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +145,18 @@ TEST_F(BgmRoomPlay, ARoomThatCannotOpenShowsItsErrorAndGivesBackTheVolumes) {
   EXPECT_NE(r.out.find("MainFlag[14]"), std::string::npos) << r.out;
   // Closed back to the script after its title command.
   EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  EXPECT_EQ(OutputLine(r, "volumes:"), "volumes: master 0.500 music 0.400 effects 0.000 voice 1.000") << r.out;
+}
+
+TEST_F(BgmRoomPlay, AGroupWhosePageCannotBeLoadedShowsTheErrorNotTheOldPage) {
+  WritePictures({20});  // group 1's page
+  // Group 0's page shown, then the button of group 1 clicked.
+  const std::string input = std::string(kToExtras) + ToRoom(70) + "; 150f move 200 150; 152f click 200 150";
+  const ToolResult r = Play(240, input, "--shot 140:group0.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(ShotPixel("group0.png", 700, 300), BgmPageColour(0)) << "the room ran on group 0's page";
+  EXPECT_NE(r.out.find("DRAW:Bgm error"), std::string::npos) << r.out;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << "the room closed\n" << r.out;
   EXPECT_EQ(OutputLine(r, "volumes:"), "volumes: master 0.500 music 0.400 effects 0.000 voice 1.000") << r.out;
 }
 
