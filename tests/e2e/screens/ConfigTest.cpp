@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 #include "platform/Codepage.h"
+#include "platform/Font.h"
 
 namespace {
 
@@ -163,6 +165,30 @@ TEST_F(ConfigPlay, TheFaceChosenInTheFontDialogIsWrittenWhenTheScreenCloses) {
   const ToolResult cancelled = Play(80, input, "--answer cancel");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.out << cancelled.err;
   EXPECT_EQ(std::string(Written().fontFace), before);
+}
+
+// A stored face that no installed face is called by (the default Windows
+// face among them) opens the dialog on the face the messages are drawn with,
+// so OK writes that face and not an empty one.
+TEST_F(ConfigPlay, OkOverAFaceThatIsNotInstalledKeepsTheFaceTheMessagesUse) {
+  const std::string input = "20f key F4; 25f move 716 440; 26f click 716 440; 40f move 700 576; 41f click 700 576";
+  auto fileOf = [](const char* face) {
+    plat::Font* font = plat::FontCreate(face, 24);
+    const std::string path = plat::FontFilePath(font);
+    plat::FontRelease(font);
+    return path;
+  };
+  for (const std::string& stored : {std::string(DefaultFontFace()), plat::Utf8ToCp932("NoSuchFace")}) {
+    std::memset(config_.fontFace, 0, sizeof config_.fontFace);
+    std::memcpy(config_.fontFace, stored.data(), stored.size());
+    WriteConfig();
+    const ToolResult r = Play(80, input, "--answer yes");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string written = Written().fontFace;
+    ASSERT_FALSE(written.empty()) << plat::Cp932ToUtf8(stored) << "\n" << r.out;
+    EXPECT_NE(r.out.find("  | chosen: " + plat::Cp932ToUtf8(written)), std::string::npos) << r.out;
+    EXPECT_EQ(fileOf(written.c_str()), fileOf(stored.c_str())) << "the face drawn before and after";
+  }
 }
 
 }  // namespace
