@@ -60,8 +60,9 @@ std::vector<std::string> MessageFitWarnings(const std::string& text) {
   TextCanvas canvas;
   const bool fitsCanvas = LayOut(&canvas, shown, MW::kCanvasHeight);
   if (!LayOut(&canvas, shown, kTallCanvas)) {
-    warnings.push_back("the message window cannot lay this text out (an escape \\c, \\p, \\s or \\w needs <number>): "
-                       "the game stops at it with a script error");
+    warnings.push_back(
+        "the message window cannot lay this text out (an escape \\c, \\p, \\s or \\w needs <number>): "
+        "the game stops at it with a script error");
     return warnings;
   }
   bool wide = false, covered = false;

@@ -22,7 +22,8 @@ int CompileOne(const std::string& inputPath, CompiledScript* out, std::string* e
   }
   std::vector<CompiledScript> scripts;
   std::vector<std::string> warnings;
-  const int compiled = CompileScriptText(std::string(bytes.begin(), bytes.end()), inputPath, &scripts, error, &warnings);
+  const int compiled =
+      CompileScriptText(std::string(bytes.begin(), bytes.end()), inputPath, &scripts, error, &warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
   if (!compiled) return 0;
   if (scripts.size() != 1) {

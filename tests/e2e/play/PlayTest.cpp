@@ -63,8 +63,8 @@ TEST_F(Play, StartUpWithAndWithoutItsFiles) {
   };
   const Case cases[] = {
       {"complete", true, kIdle, 0, "stopped: frames ran out after 10 frames, 160 ms", nullptr, ""},
-      {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", 1, "stopped: start-up failed (code 5)",
-       "初期化エラー", "note: no init.spt in ./tvn_spt.dat\n"},
+      {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", 1, "stopped: start-up failed (code 5)", "初期化エラー",
+       "note: no init.spt in ./tvn_spt.dat\n"},
       {"no script archive", true, nullptr, 1, "stopped: start-up failed (code 5)", "初期化エラー",
        "note: cannot open ./tvn_spt.dat\n"},
       {"no system pictures", false, kIdle, 1, "stopped: start-up failed (code 4)", "システムメニュー初期化エラー",
