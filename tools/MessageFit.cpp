@@ -14,8 +14,9 @@ namespace {
 
 using MW = MessageWindow;
 
-// The frame picture's border starts at this column; canvas column 0 lies at
-// MW::kTextLeft of the frame (the frame's left edge is the screen's).
+// Text ends left of this column, where the quick bar's last button ends too:
+// past it lies the frame's rim. Canvas column 0 lies at MW::kTextLeft of the
+// frame (the frame's left edge is the screen's).
 constexpr i32 kFrameRightEdge = 780;
 constexpr i32 kCanvasFrameTop = MW::kFrameTop + MW::kTextTop;
 constexpr i32 kTallCanvas = 1 << 24;  // room for every line, to see where they go
