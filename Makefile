@@ -66,7 +66,12 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-demo: build
+# Only what the demo needs: the game, the toolbox and the demo's game folder
+# (its pictures are drawn by demo_art on the way); tests and benchmarks wait for `make test`.
+DEMO_TARGETS := tovarine tvn demo_game
+
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@if [ -f $(BUILD)/demo-game/tvn_spt.dat ]; then \
 	  cd $(BUILD)/demo-game && ../tovarine; \
 	else echo "make demo: the demo game is not built yet"; fi

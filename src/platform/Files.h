@@ -67,6 +67,15 @@ int ResetFileAttributes(std::string_view gamePath);
 // Creates a folder inside the game folder (one level); 1 when it exists afterwards.
 int MakeGameFolder(std::string_view gamePath);
 
+// Game files that could not be opened for reading, for a report of what a
+// folder lacks (the game's own boxes name no file). Off until switched on;
+// switching on empties the list. Each game path is kept once, in the order
+// first met; an entry missing from an archive is noted as "ARCHIVE:ENTRY".
+// Safe from any thread.
+void RecordFailedOpens(bool on);
+void NoteFailedOpen(std::string_view gamePath);
+std::vector<std::string> FailedOpens();
+
 // The folder holding the running executable, '/' separated, without a trailing '/'.
 std::string ExecutableDir();
 

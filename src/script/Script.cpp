@@ -50,7 +50,10 @@ int Script::Load(std::string_view name) {
   PakArchive archive;
   if (!OpenArchive(&archive, kScriptArchivePath, kScriptArchiveKind, kScriptArchiveMagic)) return 0;
   PakEntry entry;
-  if (!archive.FindByName(wanted, &entry, kScriptNameSize)) return 0;
+  if (!archive.FindByName(wanted, &entry, kScriptNameSize)) {
+    plat::NoteFailedOpen(std::string(kScriptArchivePath) + ":" + wanted);
+    return 0;
+  }
   if (!ReadScriptHeader(&archive, entry, header)) return 0;
   header[kScriptHeaderSize] = 0;
 

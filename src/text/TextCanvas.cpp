@@ -165,7 +165,9 @@ int TextCanvas::LayoutCharacter(const char* text, i64* x, i64* y, i64* lineHeigh
   return 1;
 }
 
-int TextCanvas::Layout(const char* text) {
+int TextCanvas::Layout(const char* text) { return LayoutCells(text) && Rasterize(); }
+
+int TextCanvas::LayoutCells(const char* text) {
   if (!text) return 0;
   ClearLayout();
   i64 x = 0;
@@ -217,7 +219,7 @@ int TextCanvas::Layout(const char* text) {
     if (!LayoutCharacter(text, &x, &y, &lineHeight, size, &read)) return 0;
     if (read == before) break;  // a lead byte just before the end
   }
-  return Rasterize();
+  return 1;
 }
 
 void TextCanvas::DrawPicture(const PictureGlyph& picture, const GlyphRecord& cell) {

@@ -89,6 +89,8 @@ class TextCanvas {
   // text, a bad escape argument, a cell that overflows the height or a
   // glyph the font fails on.
   int Layout(const char* text);
+  // The layout alone: the nodes, with the map left as it was (no font needed).
+  int LayoutCells(const char* text);
   int Rasterize();
   const LayoutNode* GetNode(u32 index) const;
   u32 NodeCount() const { return static_cast<u32>(nodes.size()); }

@@ -20,6 +20,10 @@ namespace {
 std::mutex rootMutex;
 std::string gameRoot = ".";
 
+std::mutex failedMutex;
+bool recordingFailures = false;
+std::vector<std::string> failedOpens;
+
 enum class Resolve { Ok, Refused, Missing };
 
 bool EqualsAsciiFold(std::string_view a, std::string_view b) {
@@ -182,13 +186,29 @@ int ResolveGamePath(std::string_view gamePath, std::string* hostPath, bool mustE
 
 ReadFile::~ReadFile() { Close(); }
 
+void RecordFailedOpens(bool on) {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  recordingFailures = on;
+  failedOpens.clear();
+}
+
+void NoteFailedOpen(std::string_view gamePath) {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  if (!recordingFailures || std::find(failedOpens.begin(), failedOpens.end(), gamePath) != failedOpens.end()) return;
+  failedOpens.emplace_back(gamePath);
+}
+
+std::vector<std::string> FailedOpens() {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  return failedOpens;
+}
+
 int ReadFile::Open(std::string_view gamePath) {
   std::string host;
-  if (!ResolveGamePath(gamePath, &host)) {
-    Close();
-    return 0;
-  }
-  return OpenHost(host);
+  if (ResolveGamePath(gamePath, &host) && OpenHost(host)) return 1;
+  Close();
+  NoteFailedOpen(gamePath);
+  return 0;
 }
 
 int ReadFile::OpenHost(const std::string& hostPath) {
@@ -229,9 +249,8 @@ int ReadFile::ReadExact(void* buffer, size_t count) {
   return Read(buffer, count) == count ? 1 : 0;
 }
 
-int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
-  ReadFile file;
-  if (!file.OpenHost(hostPath)) return 0;
+// The whole of an open file.
+static int ReadAll(ReadFile& file, std::vector<u8>* out) {
   u64 size = file.Size();
   if (size > out->max_size()) return 0;
   try {
@@ -247,18 +266,26 @@ int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
   return 1;
 }
 
+int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
+  ReadFile file;
+  if (!file.OpenHost(hostPath)) return 0;
+  return ReadAll(file, out);
+}
+
 int ReadGameFile(std::string_view gamePath, std::vector<u8>* out) {
-  std::string host;
-  if (!ResolveGamePath(gamePath, &host)) return 0;
-  return ReadHostFile(host, out);
+  ReadFile file;
+  if (!file.Open(gamePath)) return 0;
+  return ReadAll(file, out);
 }
 
 std::FILE* OpenGameStream(std::string_view gamePath) {
   std::string host;
-  if (!ResolveGamePath(gamePath, &host)) return nullptr;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return std::fopen(host.c_str(), "rb");
+  std::FILE* f = nullptr;
+  if (ResolveGamePath(gamePath, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    f = std::fopen(host.c_str(), "rb");
+  if (!f) NoteFailedOpen(gamePath);
+  return f;
 }
 
 int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t size) {

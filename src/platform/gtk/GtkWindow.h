@@ -2,6 +2,9 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/Backend.h"
 
 namespace plat {
@@ -16,10 +19,17 @@ struct WindowNative {
   cairo_surface_t* backing = nullptr;  // what was presented
   double wheel = 0;                    // wheel movement not yet reported
   bool held[256] = {};                 // keys down, for auto-repeat
+  bool heldWithAlt[256] = {};          // keys pressed while Alt was down: their release is a system key too
   bool centredWithBar = false;         // centred again once the first bar came
   u32 recentreUntil = 0;               // after leaving full screen: keep centring until then (ms)
   GtkWidget* dialog = nullptr;         // the modal dialog over the drawing area, while one is open
 };
+
+// No key counts as held any more (the window lost the keyboard).
+inline void GtkForgetHeldKeys(WindowNative* n) {
+  std::fill(std::begin(n->held), std::end(n->held), false);
+  std::fill(std::begin(n->heldWithAlt), std::end(n->heldWithAlt), false);
+}
 
 // Puts the bar above the drawing area (window) or over its top (full screen).
 void GtkPlaceMenuBar(Window* window, bool fullScreen);

@@ -224,7 +224,11 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   u32 vk = VirtualKey(event->keyval);
   if (vk == 0) return FALSE;
   bool down = event->type == GDK_KEY_PRESS;
-  bool alt = (event->state & GDK_MOD1_MASK) || vk == VK_MENU;
+  // A chord sent at once (remote desktops, macro tools) may let Alt go before
+  // the key: the key's release still pairs with its Alt press.
+  bool& withAlt = window->native->heldWithAlt[vk & 0xFFu];
+  bool alt = (event->state & GDK_MOD1_MASK) || vk == VK_MENU || (!down && withAlt);
+  withAlt = down && alt;
   if (down && alt && vk == VK_F4) {
     QueueMessage(window, WM_CLOSE, 0, 0);
     return TRUE;
@@ -236,7 +240,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   // Keys released elsewhere must not count as held when the window is back.
   Window* window = static_cast<Window*>(data);
-  std::fill(std::begin(window->native->held), std::end(window->native->held), false);
+  GtkForgetHeldKeys(window->native);
   return FALSE;
 }
 
