@@ -129,6 +129,7 @@ enum InitResult : int {
 // Game files.
 inline constexpr const char* kConfigFilePath = "tvn_cnf.dat";
 inline constexpr const char* kButtonFilePath = "tvn_btn.dat";
+inline constexpr const char* kSaveFolder = "save";
 inline constexpr const char* kGlobalFlagsPath = "save\\tvn_glb.dat";
 inline constexpr const char* kFirstScriptName = "init.spt";
 inline constexpr const char* kSystemPicturePath = "image\\tvn_sys.pak";
