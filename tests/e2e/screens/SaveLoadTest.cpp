@@ -206,6 +206,23 @@ TEST_F(SaveLoadPlay, ASlotWithACaptionLongerThanItsBoxIsDrawnAndTheScreenOpens) 
   EXPECT_EQ(differ, 0);
 }
 
+// A screen that cannot open says so and is closed at once: the story is
+// back at its message, and a click goes on with it.
+TEST_F(SaveLoadPlay, AScreenThatCannotOpenLeavesTheStoryWithItsInput) {
+  std::vector<std::vector<u8>> entries = SaveLoadSystemPictureEntries();
+  entries[14].clear();  // the parts sheet
+  ASSERT_EQ(folder_->WriteSystemPictureEntries(entries), 1);
+  const ToolResult page = Play(40, "", "--shot 30:page.png");
+  const ToolResult r = Play(60, "20f key F5; 40f click 400 300", "--shot 30:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("DRAW:Save error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MainFlag[12]"), std::string::npos) << r.out;
+  EXPECT_EQ(folder_->Read("after.png"), folder_->Read("page.png")) << "the story's picture";
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: [0]=1") << r.out;
+  EXPECT_EQ(r.out.find("greyed"), std::string::npos) << "the menu's items are on\n" << r.out;
+}
+
 TEST_F(SaveLoadPlay, AClickOnASlotSavesThereAndRecordsIt) {
   const ToolResult r = Play(60, std::string("20f key F5; 30f move ") + SlotPoint(4) + "; 32f click " + SlotPoint(4),
                             "--shot 50:after.png");
