@@ -129,6 +129,7 @@ enum InitResult : int {
 // Game files.
 inline constexpr const char* kConfigFilePath = "tvn_cnf.dat";
 inline constexpr const char* kButtonFilePath = "tvn_btn.dat";
+inline constexpr const char* kSaveFolder = "save";
 inline constexpr const char* kGlobalFlagsPath = "save\\tvn_glb.dat";
 inline constexpr const char* kFirstScriptName = "init.spt";
 inline constexpr const char* kSystemPicturePath = "image\\tvn_sys.pak";
@@ -259,9 +260,13 @@ class Game {
   // What an entry or an exit does with the menu bar's items.
   enum class ScreenMenu { Unchanged, Off, On, UnlessTitle };
   // The steps every entry shares: push the state, set the screen's state,
-  // open the screen (0 leaves the frame pushed and the state set), then the
-  // menu step.
+  // open the screen, then the menu step. A screen that cannot open is closed
+  // again at once (CloseScreenThatDidNotOpen) and the answer is 0.
   int EnterScreen(GameState screen, ScreenMenu menuOnEntry, int (*open)(Game&));
+  // What a failing draw does, for the screen of the current state that did
+  // not open: its error box, then its exit (the frame popped, the screen
+  // released); a state without a Close operation only pops its frame.
+  void CloseScreenThatDidNotOpen();
   // The steps every exit shares: pop the state (0: the screen stays), close
   // the screen, the menu step, and a repaint of the whole window.
   int LeaveScreen(ScreenMenu menuOnExit, bool repaint, void (*close)(Game&));

@@ -9,8 +9,7 @@
 #include "platform/Window.h"
 
 int Game::OpenBgmMode() {
-  // A room that cannot open keeps its state: the next draw fails, shows its
-  // error and closes it.
+  // A room that cannot open shows its draw error and closes again.
   return EnterScreen(GameState::Bgm, ScreenMenu::Unchanged,
                      [](Game& game) { return game.bgmMode.Enter(game.window, &game.graphics, &game.sound); });
 }

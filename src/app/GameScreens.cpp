@@ -46,9 +46,12 @@ void Game::ClearStateStack() { stateStack.clear(); }
 int Game::EnterScreen(GameState screen, ScreenMenu menuOnEntry, int (*open)(Game&)) {
   if (!PushState()) return 0;
   state = screen;
-  // A screen that cannot open leaves its frame pushed and its state set: the
-  // caller reports the failure.
-  if (open && !open(*this)) return 0;
+  if (open && !open(*this)) {
+    // Not left in a screen that is not there, with no way out: back to the
+    // state it was opened from, with what the open made given back.
+    CloseScreenThatDidNotOpen();
+    return 0;
+  }
   ApplyScreenMenu(menuOnEntry);
   return 1;
 }

@@ -155,6 +155,16 @@ int Game::Redraw() {
   return 0;
 }
 
+void Game::CloseScreenThatDidNotOpen() {
+  const GameStateRow& row = RowOf(state);
+  if (row.drawError) ShowError(row.drawError);
+  if (row.closeOnDrawError) {
+    (this->*row.closeOnDrawError)();
+  } else {
+    PopState();
+  }
+}
+
 void Game::OnInput(plat::Window*, u32 message, uintptr_t wParam, intptr_t lParam) {
   if (!running) return;
   lParam = PointerToFrame(message, lParam);

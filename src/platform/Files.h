@@ -60,6 +60,13 @@ std::FILE* OpenGameStream(std::string_view gamePath);
 int WriteGameFileAtomic(std::string_view gamePath, const void* data, size_t size);
 int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t size);
 
+// Removes from a game folder the temporary files that the atomic writers above
+// left behind when the process was killed mid-write (".NAME.tmp-" and six
+// letters or digits, plain files only); every other file stays. Meant for
+// start-up, before anything writes there. The number removed; 0 as well when
+// the folder is missing.
+int RemoveAtomicWriteLeftovers(std::string_view gameFolder);
+
 // "Reset the attributes to archive": makes an existing file writable by its owner.
 // 1 when the file is missing or was made writable.
 int ResetFileAttributes(std::string_view gamePath);

@@ -149,6 +149,26 @@ bool WriteLoop(int fd, const void* data, size_t size) {
   return true;
 }
 
+// The atomic writer's temporary file for `name`: "." + name + ".tmp-" and
+// the six letters or digits that mkostemp puts in place of the X's.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempRandomLength = 6;
+
+std::string TempNameTemplate(const std::string& name) {
+  return "." + name + std::string(kTempMark) + std::string(kTempRandomLength, 'X');
+}
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name the writer gives its temporary files, for some non-empty name.
+bool IsWriterTempName(std::string_view entry) {
+  constexpr size_t kTail = kTempMark.size() + kTempRandomLength;
+  if (entry.size() < 1 + 1 + kTail || entry[0] != '.') return false;
+  const std::string_view tail = entry.substr(entry.size() - kTail);
+  return tail.substr(0, kTempMark.size()) == kTempMark &&
+         std::all_of(tail.begin() + kTempMark.size(), tail.end(), IsAsciiAlnum);
+}
+
 std::string ParentDir(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -293,7 +313,7 @@ int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t si
   if (size > 0 && !data) return 0;
   std::string dir = ParentDir(hostPath);
   std::string name = hostPath.substr(hostPath.rfind('/') == std::string::npos ? 0 : hostPath.rfind('/') + 1);
-  std::string temp = JoinHostPath(dir, "." + name + ".tmp-XXXXXX");
+  std::string temp = JoinHostPath(dir, TempNameTemplate(name));
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return 0;
   // Keep the old file's permission bits; a new file gets rw-r--r--.
@@ -320,6 +340,23 @@ int WriteGameFileAtomic(std::string_view gamePath, const void* data, size_t size
   std::string host;
   if (!ResolveGamePath(gamePath, &host, false)) return 0;
   return WriteHostFileAtomic(host, data, size);
+}
+
+int RemoveAtomicWriteLeftovers(std::string_view gameFolder) {
+  std::string dir;
+  if (!ResolveGamePath(gameFolder, &dir, true)) return 0;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = readdir(d)) {
+    if (!IsWriterTempName(e->d_name)) continue;
+    const std::string path = JoinHostPath(dir, e->d_name);
+    // Only plain files: a folder or a link of that name is not the writer's.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(d);
+  return removed;
 }
 
 int ResetFileAttributes(std::string_view gamePath) {

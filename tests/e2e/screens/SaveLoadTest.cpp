@@ -169,6 +169,60 @@ TEST_F(SaveLoadPlay, TheSlotSavedLastIsMarkedAndItsPageOpens) {
   EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(-1));
 }
 
+// A caption of 127 full-width characters (254 bytes, as SetCaption1 takes)
+// is longer than its canvas: the page is drawn with it cut off, so after
+// the save into slot 1 the screen still opens on that page.
+TEST_F(SaveLoadPlay, ASlotWithACaptionLongerThanItsBoxIsDrawnAndTheScreenOpens) {
+  std::string caption;
+  for (int i = 0; i < 127; ++i) caption += "字";
+  ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nSetCaption1 \"" + caption +
+                                  "\"\nMessage \"\" \"ページ\"\nCalc L[0] = 1\nWait 0 0\n"),
+            "");
+  const ToolResult saved = Play(
+      60, std::string("20f key F5; 30f move ") + SlotPoint(0) + "; 32f click " + SlotPoint(0) + "; 40f rclick 400 300",
+      "--shot 36:saved.png");
+  ASSERT_EQ(saved.exitCode, 0) << saved.out << saved.err;
+  ASSERT_TRUE(folder_->Exists(SlotFile(1))) << saved.out;
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(0));
+  EXPECT_EQ(saved.out.find("box "), std::string::npos) << saved.out;
+  EXPECT_EQ(OutputLine(saved, "state:"), "state: 2 Text") << saved.out;
+
+  const ToolResult open = Play(60, "20f key F5; 40f rclick 400 300; 50f click 400 300", "--shot 30:open.png");
+  ASSERT_EQ(open.exitCode, 0) << open.out << open.err;
+  EXPECT_EQ(open.out.find("box "), std::string::npos) << open.out;
+  EXPECT_EQ(OutputLine(open, "local flags changed:"), "local flags changed: [0]=1") << "input goes on\n" << open.out;
+  // The caption's first characters show, on the page that the save redrew
+  // (the slot hovered there) as on the one the next opening drew.
+  const Frame page = Shot("open.png"), afterSave = Shot("saved.png");
+  EXPECT_EQ(page.At(24 + 144, 40 + 20), SaveMaskedColour(kSaveLastMarkColour));
+  int lit = 0, differ = 0;
+  for (i32 y = 0; y < 16; ++y)
+    for (i32 x = 0; x < 144; ++x) {
+      const u32 pixel = page.At(24 + 16 + x, 40 + 177 + y);
+      lit += pixel != kSaveBackgroundColour;
+      differ += pixel != afterSave.At(24 + 16 + x, 40 + 177 + y);
+    }
+  EXPECT_GT(lit, 0) << "the caption shows";
+  EXPECT_EQ(differ, 0);
+}
+
+// A screen that cannot open says so and is closed at once: the story is
+// back at its message, and a click goes on with it.
+TEST_F(SaveLoadPlay, AScreenThatCannotOpenLeavesTheStoryWithItsInput) {
+  std::vector<std::vector<u8>> entries = SaveLoadSystemPictureEntries();
+  entries[14].clear();  // the parts sheet
+  ASSERT_EQ(folder_->WriteSystemPictureEntries(entries), 1);
+  const ToolResult page = Play(40, "", "--shot 30:page.png");
+  const ToolResult r = Play(60, "20f key F5; 40f click 400 300", "--shot 30:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("DRAW:Save error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MainFlag[12]"), std::string::npos) << r.out;
+  EXPECT_EQ(folder_->Read("after.png"), folder_->Read("page.png")) << "the story's picture";
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: [0]=1") << r.out;
+  EXPECT_EQ(r.out.find("greyed"), std::string::npos) << "the menu's items are on\n" << r.out;
+}
+
 TEST_F(SaveLoadPlay, AClickOnASlotSavesThereAndRecordsIt) {
   const ToolResult r = Play(60, std::string("20f key F5; 30f move ") + SlotPoint(4) + "; 32f click " + SlotPoint(4),
                             "--shot 50:after.png");
