@@ -163,8 +163,7 @@ i32 Canvas::Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour,
   return end;
 }
 
-void Canvas::CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour,
-                          const std::string& face) {
+void Canvas::CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour, const std::string& face) {
   Text(cx - TextWidth(utf8, height, face) / 2, y, utf8, height, colour, face);
 }
 

@@ -127,7 +127,8 @@ void DrawButton(Canvas& c, const Button& b, Look look) {
   c.RoundRect(p.left + 1, p.top + 1, p.right - 1, p.bottom - 1, 6, fill, look == Look::Hover ? 2.5 : 1.2, edge);
   if (look == Look::Hover) c.RoundRect(p.left + 3, p.top + 3, p.right - 3, p.bottom - 3, 5, {255, 255, 210, 70});
   const i32 y = p.top + (p.Height() - kLabelSize) / 2;
-  c.CentredText((p.left + p.right) / 2, y, b.label, kLabelSize, look == Look::Set ? Rgba{60, 30, 10} : Rgba{235, 235, 255});
+  c.CentredText((p.left + p.right) / 2, y, b.label, kLabelSize,
+                look == Look::Set ? Rgba{60, 30, 10} : Rgba{235, 235, 255});
 }
 
 void Backdrop(Canvas& c, i32 headingX, const char* heading) {
