@@ -7,7 +7,6 @@ namespace {
 
 using payload_table::kLayouts;
 
-
 constexpr u32 kHighestOpcode = 47;
 
 }  // namespace

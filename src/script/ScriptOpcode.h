@@ -81,7 +81,8 @@ constexpr u32 kCalcCombineMode = 7;
 
 // ---------------------------------------------------------------------------
 // Payload layouts: the one description of every command's payload, used by the
-// dispatcher's size check and by the toolbox's script compiler and decompiler.
+// dispatcher's size check, by the command handlers (through PayloadReader
+// below) and by the toolbox's script compiler and decompiler.
 // Offsets count bytes from the start of the payload; words are little-endian.
 
 enum class PayloadFieldType : u8 {
@@ -128,7 +129,8 @@ struct PayloadLayout {
   }
 };
 
-// The table itself.
+// The table itself, in opcode order; constant, so that PayloadReader finds
+// fields in it when the program is compiled.
 namespace payload_table {
 
 using T = PayloadFieldType;
@@ -198,7 +200,10 @@ inline constexpr PayloadLayout kLayouts[] = {
     {ScriptOpcode::SetCaption1, "SetCaption1", 4, {{"text", T::Text, 0}}},
     {ScriptOpcode::SetCaption2, "SetCaption2", 4, {{"text", T::Text, 0}}},
     {ScriptOpcode::ReturnToSceneSelect, "ReturnToSceneSelect"},
-    {ScriptOpcode::If, "If", 36, {{"form", T::Word, 0, kIfForm}, {"a", T::Operand, 12}, {"op", T::Word, 24}, {"b", T::Operand, 28}}},
+    {ScriptOpcode::If,
+     "If",
+     36,
+     {{"form", T::Word, 0, kIfForm}, {"a", T::Operand, 12}, {"op", T::Word, 24}, {"b", T::Operand, 28}}},
     {ScriptOpcode::Else, "Else"},
     {ScriptOpcode::EndIf, "EndIf"},
     // Operator and second operand in the long form (mode kCalcCombineMode) only.

@@ -27,7 +27,9 @@ struct FieldValue {
   bool operator==(const FieldValue&) const = default;
 };
 
-void PrintTo(const FieldValue& v, std::ostream* os) { *os << "{" << v.kind << ", " << v.value << ", \"" << v.text << "\"}"; }
+void PrintTo(const FieldValue& v, std::ostream* os) {
+  *os << "{" << v.kind << ", " << v.value << ", \"" << v.text << "\"}";
+}
 
 // Field J of layout I through PayloadReader, the way a command handler names it.
 template <size_t I, size_t J>

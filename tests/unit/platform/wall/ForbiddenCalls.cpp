@@ -60,6 +60,6 @@ void Mktime(std::tm* tm) { (void)std::mktime(tm); }                             
 void SystemClock() { (void)std::chrono::system_clock::now(); }                      // expect system_clock
 void SteadyClock() { (void)std::chrono::steady_clock::now(); }                      // expect steady_clock
 void HighResolutionClock() { (void)std::chrono::high_resolution_clock::now(); }     // expect high_resolution_clock
-using RandomDevice = std::random_device;                                             // expect random_device
+using RandomDevice = std::random_device;                                            // expect random_device
 
 }  // namespace probe
