@@ -181,7 +181,7 @@ int CompileIf(const PayloadLayout& layout, const std::vector<Token>& tokens, Com
   }
   std::vector<u8>& p = cmd->payload;
   p.assign(layout.fixed, 0);
-  PutU32(&p, 0, kIfForm);
+  PutU32(&p, FieldAt(layout, "form"), kIfForm);
   PutOperand(&p, FieldAt(layout, "a"), a);
   PutU32(&p, FieldAt(layout, "op"), static_cast<u32>(op));
   PutOperand(&p, FieldAt(layout, "b"), b);
