@@ -3,6 +3,7 @@
 // (xdotool for input and window lookup, our own capture and close request
 // through libX11 loaded at run time).
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -14,6 +15,27 @@
 bool HaveXvfb();
 // True when the window manager the tests use (openbox) is there.
 bool HaveWindowManager();
+// True when TVN_REQUIRE_DISPLAY=1 is set (CI sets it): then a missing Xvfb
+// or window manager fails the real-window tests instead of skipping them.
+bool DisplayRequired();
+
+// In a test or its SetUp: skips the test when Xvfb is not installed, or fails
+// it when a display is required.
+#define TVN_NEED_XVFB()                                                                      \
+  do {                                                                                       \
+    if (!HaveXvfb()) {                                                                       \
+      if (DisplayRequired()) FAIL() << "Xvfb is not installed (TVN_REQUIRE_DISPLAY=1)";      \
+      GTEST_SKIP() << "Xvfb is not installed";                                               \
+    }                                                                                        \
+  } while (0)
+// The same for the window manager.
+#define TVN_NEED_WINDOW_MANAGER()                                                            \
+  do {                                                                                       \
+    if (!HaveWindowManager()) {                                                              \
+      if (DisplayRequired()) FAIL() << "openbox is not installed (TVN_REQUIRE_DISPLAY=1)";   \
+      GTEST_SKIP() << "openbox is not installed";                                            \
+    }                                                                                        \
+  } while (0)
 
 // A window's outer rectangle on the screen: with a window manager, its frame.
 struct ScreenRect {
