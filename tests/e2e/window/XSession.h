@@ -19,23 +19,17 @@ bool HaveWindowManager();
 // or window manager fails the real-window tests instead of skipping them.
 bool DisplayRequired();
 
-// In a test or its SetUp: skips the test when Xvfb is not installed, or fails
-// it when a display is required.
-#define TVN_NEED_XVFB()                                                                      \
-  do {                                                                                       \
-    if (!HaveXvfb()) {                                                                       \
-      if (DisplayRequired()) FAIL() << "Xvfb is not installed (TVN_REQUIRE_DISPLAY=1)";      \
-      GTEST_SKIP() << "Xvfb is not installed";                                               \
-    }                                                                                        \
+// In a test or its SetUp: skips the test when the program is not installed,
+// or fails it when a display is required.
+#define TVN_NEED(have, program)                                                        \
+  do {                                                                                 \
+    if (!(have)) {                                                                     \
+      if (DisplayRequired()) FAIL() << program " is not installed (TVN_REQUIRE_DISPLAY=1)"; \
+      GTEST_SKIP() << program " is not installed";                                     \
+    }                                                                                  \
   } while (0)
-// The same for the window manager.
-#define TVN_NEED_WINDOW_MANAGER()                                                            \
-  do {                                                                                       \
-    if (!HaveWindowManager()) {                                                              \
-      if (DisplayRequired()) FAIL() << "openbox is not installed (TVN_REQUIRE_DISPLAY=1)";   \
-      GTEST_SKIP() << "openbox is not installed";                                            \
-    }                                                                                        \
-  } while (0)
+#define TVN_NEED_XVFB() TVN_NEED(HaveXvfb(), "Xvfb")
+#define TVN_NEED_WINDOW_MANAGER() TVN_NEED(HaveWindowManager(), "openbox")
 
 // A window's outer rectangle on the screen: with a window manager, its frame.
 struct ScreenRect {
