@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "GalleryPictures.h"
 #include "GameFolder.h"
 #include "RunTool.h"
 #include "app/ConfigRecord.h"
+#include "extras/Gallery.h"
 #include "platform/Png.h"
 
 namespace {
@@ -44,11 +46,17 @@ std::string OpenFromTitle(const char* galleryItem) {
 constexpr const char* kCgItem = "100 70";
 constexpr const char* kSceneItem = "100 130";
 
-// A colour drawn through an opaque mask: each channel times 255, >> 8.
-u32 ThroughMask(u32 colour) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((colour >> shift & 0xFF) * 255 >> 8) << shift;
-  return out;
+// A colour drawn through an opaque mask.
+u32 ThroughMask(u32 colour) { return MaskedFull(colour); }
+
+// True when `shown` is `under` lit as a hovered thumbnail: under the white
+// veil at one of the pulse's weights but its first (0, unlit).
+bool LitThumbnail(u32 shown, u32 under) {
+  PulseTable pulse;
+  pulse.Fill();
+  for (i32 p = 1; p <= 44; ++p)
+    if (shown == WhiteVeil(under, u32(pulse.Alpha(p, 128)))) return true;
+  return false;
 }
 
 struct Frame {
@@ -112,8 +120,7 @@ TEST_F(GalleryPlay, ClicksStepThroughTheUnlockedPicturesOfAGroupAndBackToItsPage
   EXPECT_EQ(page.At(300, 92), GalleryPlaceholderColour(1));
   // The pointer still lies where the title's item was, over the first
   // thumbnail: it is lit as soon as the grid shows.
-  EXPECT_NE(page.At(112, 92), pageColour);
-  EXPECT_NE(page.At(112, 92), GalleryPlaceholderColour(0));
+  EXPECT_TRUE(LitThumbnail(page.At(112, 92), pageColour)) << std::hex << page.At(112, 92);
 
   // The second picture of the group, then the fourth, then the page again.
   EXPECT_EQ(Shot(180).At(400, 300), EventPictureColour(1));
@@ -123,7 +130,7 @@ TEST_F(GalleryPlay, ClicksStepThroughTheUnlockedPicturesOfAGroupAndBackToItsPage
   EXPECT_EQ(back.At(300, 92), GalleryPlaceholderColour(1));
   // Nothing moved the pointer since the last click, yet the thumbnail under
   // it is lit again.
-  EXPECT_NE(back.At(112, 92), pageColour);
+  EXPECT_TRUE(LitThumbnail(back.At(112, 92), pageColour)) << std::hex << back.At(112, 92);
 }
 
 TEST_F(GalleryPlay, ARightClickOnTheGridFadesBackToTheTitle) {
@@ -164,6 +171,37 @@ TEST_F(GalleryPlay, AReplayedSceneComesBackToItsPageShowingTheFlagItSet) {
     EXPECT_EQ(after.At(20, 20), pageColour) << "back on the page the scene was chosen from";
     EXPECT_EQ(after.At(688, 92), c.flagSet ? pageColour : GalleryPlaceholderColour(3)) << c.end;
     EXPECT_EQ(after.At(20 + 192 * 0 + 100, 92 + 152), GalleryPlaceholderColour(4)) << "a scene still locked";
+  }
+}
+
+TEST_F(GalleryPlay, InASceneReplayQuickSaveQuickLoadAndTheReturnFromASubScreenDoNothing) {
+  // A quick save that a load would try (and refuse) if it were not ignored.
+  const std::vector<u8> quickSlot(100, 0x55);
+  // The third scene of page 1 plays its first message from about 220f. (The
+  // replay's menu bar has no quick save or load: the keys remain.)
+  const std::string replay = OpenFromTitle(kSceneItem) +
+                             "; 150f move 424 508; 152f click 424 508; 185f move 496 92; 187f click 496 92; ";
+  struct Case {
+    const char* input;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"240f key F7", "state: 2 Text"},
+      {"240f key F8", "state: 2 Text"},
+      {"240f key space; 250f menu 40036", "state: 7 Pause"},
+      {"240f wheel 1; 250f menu 40036", "state: 6 Backlog"},
+  };
+  for (const Case& c : cases) {
+    folder_->Write("save/tvn_qsave.dat", quickSlot);
+    const ToolResult r = Play(280, replay + c.input, {});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("box "), std::string::npos) << c.input << "\n" << r.out;
+    EXPECT_EQ(r.out.find("dialog "), std::string::npos) << c.input << ": no question is asked\n" << r.out;
+    EXPECT_EQ(r.out.find("note:"), std::string::npos) << c.input << ": the command is on the bar\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "state:"), c.state) << c.input << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "script:"), "script: another3_02.spt") << c.input << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "position:"), "position: 0") << c.input << "\n" << r.out;
+    EXPECT_EQ(folder_->Read("save/tvn_qsave.dat"), quickSlot) << c.input;
   }
 }
 
