@@ -163,4 +163,31 @@ TEST_F(BgmRoomPlay, ASliderHeldIntoTheFadeOutDoesNotDragOnTheNextVisit) {
   EXPECT_TRUE(std::any_of(left.begin() + from, left.end(), [](i16 s) { return s != 0; })) << "the row played";
 }
 
+// The second row's track file is missing: its click stops the music that
+// played, the first row stays marked, and the play button loses its playing
+// form.
+TEST_F(BgmRoomPlay, ARowWhoseTrackFileIsMissingStopsTheMusicAndKeepsTheMark) {
+  WritePictures();
+  ASSERT_FALSE(folder_->Exists("sound/select00_01.ogg"));
+  const std::string input = std::string(kToExtras) + ToRoom(70) +
+                            "; 150f move 564 60; 152f click 564 60; 200f move 564 100; 202f click 564 100; "
+                            "220f move 400 10";
+  const ToolResult r = Play(260, input, "--shot 190:playing.png --shot 250:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 14 Bgm") << r.out;
+  const std::vector<i16> left = Left();
+  auto heard = [&](int fromFrame, int toFrame) {
+    const size_t a = size_t(fromFrame * 16) * kRate / 1000, b = size_t(toFrame * 16) * kRate / 1000;
+    return b <= left.size() && std::any_of(left.begin() + a, left.begin() + b, [](i16 s) { return s != 0; });
+  };
+  ASSERT_GE(left.size(), size_t(258 * 16) * kRate / 1000);
+  EXPECT_TRUE(heard(160, 198)) << "the first row plays";
+  EXPECT_FALSE(heard(206, 258)) << "the click on the second row stopped it";
+  EXPECT_EQ(ShotPixel("playing.png", 296, 572), kBgmPlayingColour);
+  EXPECT_EQ(ShotPixel("after.png", 296, 572), BgmPageColour(0));
+  EXPECT_EQ(ShotPixel("after.png", 700, 60), BgmMarkedRowColour(0));
+  EXPECT_EQ(ShotPixel("after.png", 700, 100), BgmPageColour(0)) << "the second row is not marked";
+}
+
 }  // namespace

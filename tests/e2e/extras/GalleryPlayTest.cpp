@@ -10,6 +10,8 @@
 
 #include "ChannelWeights.h"
 #include "GalleryPictures.h"
+#include "PictureFixtures.h"
+#include "TitlePictures.h"
 #include "GameFolder.h"
 #include "RunTool.h"
 #include "app/ConfigRecord.h"
@@ -202,6 +204,53 @@ TEST_F(GalleryPlay, InASceneReplayQuickSaveQuickLoadAndTheReturnFromASubScreenDo
     EXPECT_EQ(OutputLine(r, "script:"), "script: another3_02.spt") << c.input << "\n" << r.out;
     EXPECT_EQ(OutputLine(r, "position:"), "position: 0") << c.input << "\n" << r.out;
     EXPECT_EQ(folder_->Read("save/tvn_qsave.dat"), quickSlot) << c.input;
+  }
+}
+
+// Broken data in the galleries, one fault at a time: a picture or page that
+// cannot be loaded makes its click do nothing, and the gallery goes on.
+TEST_F(GalleryPlay, AMissingPictureOrPageLeavesTheGalleryWhereItWas) {
+  struct Case {
+    const char* what;
+    u32 missingSystem;  // 0: none
+    i32 missingEvent;   // -1: none
+    std::string input;
+    i32 x, y;           // a point of the last shot
+    u32 colour;         // shown there
+    const char* state;
+    const char* box;  // "" for none
+  };
+  const std::string cgThumbnail = "; 150f move 112 92; 152f click 112 92";
+  const Case cases[] = {
+      {"the group's first unlocked picture", 0, 1, OpenFromTitle(kCgItem) + cgThumbnail, 20, 20,
+       GalleryPageColour(31), "state: 9 CgMode", ""},
+      {"the group's next unlocked picture", 0, 3, OpenFromTitle(kCgItem) + cgThumbnail + "; 185f click 112 92", 400,
+       300, EventPictureColour(1), "state: 9 CgMode", ""},
+      {"the second CG page", 32, -1, OpenFromTitle(kCgItem) + "; 150f move 424 508; 152f click 424 508", 20, 20,
+       GalleryPageColour(31), "state: 9 CgMode", ""},
+      {"the second scene page", 34, -1, OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508", 20,
+       20, GalleryPageColour(33), "state: 10 SceneMode", ""},
+      {"the first CG page", 31, -1, OpenFromTitle(kCgItem), 20, 20, 0, "state: 2 Text", "DRAW:CgMode error"},
+      {"the first scene page", 33, -1, OpenFromTitle(kSceneItem), 20, 20, 0, "state: 2 Text", "DRAW:SceneMode error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<u8>> system = GallerySystemPictureEntries();
+    if (c.missingSystem) system[c.missingSystem].clear();
+    std::vector<std::vector<u8>> events(115);
+    for (i32 n = 0; n < 115; ++n)
+      if (n != 36 && n != c.missingEvent) events[n] = RectsEntry(800, 600, EventPictureColour(n), {});
+    ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_sys.pak"), 2, system), 1);
+    ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_ev.pak"), 2, events), 1);
+    const ToolResult r = Play(240, c.input, {230});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (*c.box) {
+      EXPECT_NE(r.out.find(std::string("  | ") + c.box + "\n"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+      EXPECT_EQ(Shot(230).At(c.x, c.y), c.colour);
+    }
+    EXPECT_EQ(OutputLine(r, "state:"), c.state) << r.out;
   }
 }
 
