@@ -14,9 +14,9 @@
 #include "BgmRoomPictures.h"
 #include "GameFolder.h"
 #include "RunTool.h"
+#include "Shots.h"
 #include "SoundFixtures.h"
 #include "app/ConfigRecord.h"
-#include "platform/Png.h"
 
 namespace {
 
@@ -70,15 +70,8 @@ class BgmRoomPlay : public ::testing::Test {
     for (size_t i = 44; i + 3 < wav.size(); i += 4) left.push_back(i16(wav[i] | wav[i + 1] << 8));
     return left;
   }
-  u32 ShotPixel(const std::string& file, i32 x, i32 y) const {
-    i32 w = 0, h = 0;
-    bool alpha = false;
-    std::vector<u8> rgba;
-    std::string error;
-    if (!plat::ReadPngRgba(folder_->Path(file), &w, &h, &rgba, &alpha, &error) || x >= w || y >= h) return ~0u;
-    const u8* p = &rgba[(size_t(y) * w + x) * 4];
-    return u32(p[0]) << 16 | u32(p[1]) << 8 | p[2];
-  }
+  // A pixel of a shot in the game folder, 0x00RRGGBB.
+  u32 ShotPixel(const std::string& file, i32 x, i32 y) const { return ::ShotPixel(folder_->Path(file), x, y); }
 
   std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
