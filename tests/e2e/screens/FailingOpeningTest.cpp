@@ -1,6 +1,7 @@
 // Screens whose system picture is missing, played through tvn play: each
-// failing opening is reported with its own text, the screen closes again and
-// the story goes on from where the screen was opened.
+// failing opening is reported with its own text; a screen opened by the
+// player closes again and play goes on where it was opened, a title opened
+// by the script fails its command.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "GameFolder.h"
 #include "RunTool.h"
+#include "Shots.h"
 #include "TitlePictures.h"
 #include "app/ConfigRecord.h"
 
@@ -25,7 +27,8 @@ Message "" "二つ目"
 // without its return button fails its opening, and its first draw reports it
 // and closes it again; the title loads all four of its pictures when it
 // opens, so any one missing fails the script's System command, which ends
-// the game.
+// the game. (These pictures never have the load screen's two: opened from
+// the title it fails the same way, and the title is drawn and lit again.)
 TEST(FailingOpening, OneMissingSystemPictureAtATime) {
   struct Case {
     u32 missing;
@@ -35,6 +38,7 @@ TEST(FailingOpening, OneMissingSystemPictureAtATime) {
     const char* state;
     const char* position;
     const char* stopped;
+    bool titleLit = false;  // the shot at frame 110 shows the start item lit
   };
   const Case cases[] = {
       {7, "backlog", "20f wheel 1", "DRAW:Backlog error", "state: 2 Text", "position: 0", "stopped: frames ran out"},
@@ -49,6 +53,8 @@ TEST(FailingOpening, OneMissingSystemPictureAtATime) {
        "stopped: error"},
       {9, "start backdrop", "20f click 400 300", "MAIN:Script read error", "state: 13 Title", "position: 2",
        "stopped: error"},
+      {13, "load screen over the title", "20f click 400 300; 58f move 100 130; 60f click 100 130; 90f move 100 70",
+       "DRAW:Save error", "state: 13 Title", "position: 2", "stopped: frames ran out", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,7 +67,8 @@ TEST(FailingOpening, OneMissingSystemPictureAtATime) {
     entries[c.missing].clear();
     ASSERT_EQ(folder.WriteSystemPictureEntries(entries), 1);
     ASSERT_EQ(folder.WriteScripts(kScript), "");
-    const ToolResult r = RunTvn(folder.Root(), std::string("play --frames 120 --input '") + c.input + "'");
+    const ToolResult r =
+        RunTvn(folder.Root(), std::string("play --frames 120 --input '") + c.input + "' --shot 110:last.png");
     EXPECT_NE(r.out.find(std::string("box \"ErrorMessage\" -> ok\n  | ") + c.error + "\n"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("box "), r.out.rfind("box ")) << "one box\n" << r.out;
@@ -69,6 +76,10 @@ TEST(FailingOpening, OneMissingSystemPictureAtATime) {
     EXPECT_EQ(OutputLine(r, "script:"), "script: init.spt") << r.out;
     EXPECT_EQ(OutputLine(r, "position:"), c.position) << r.out;
     EXPECT_EQ(OutputLine(r, "stopped:").rfind(c.stopped, 0), 0u) << r.out;
+    if (c.titleLit) {
+      EXPECT_EQ(ShotPixel(folder.Path("last.png"), 100, 70), TitleLitColour(0, 0));
+      EXPECT_EQ(ShotPixel(folder.Path("last.png"), 700, 500), kTitleBackdropColour);
+    }
   }
 }
 
