@@ -242,13 +242,13 @@ TEST_F(GalleryPlay, AMissingPictureOrPageLeavesTheGalleryWhereItWas) {
       if (n != 36 && n != c.missingEvent) events[n] = RectsEntry(800, 600, EventPictureColour(n), {});
     ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_sys.pak"), 2, system), 1);
     ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_ev.pak"), 2, events), 1);
-    const ToolResult r = Play(240, c.input, {230});
+    const ToolResult r = Play(212, c.input, {210});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     if (*c.box) {
       EXPECT_NE(r.out.find(std::string("  | ") + c.box + "\n"), std::string::npos) << r.out;
     } else {
       EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
-      EXPECT_EQ(Shot(230).At(c.x, c.y), c.colour);
+      EXPECT_EQ(Shot(210).At(c.x, c.y), c.colour);
     }
     EXPECT_EQ(OutputLine(r, "state:"), c.state) << r.out;
   }
