@@ -148,7 +148,8 @@ PlayResult Play(const fs::path& game, const std::string& more = "", Reader reade
   if (reader == Reader::Story) {
     const fs::path dir = game.parent_path();
     record = " --audio '" + (dir / "out.wav").string() + "'";
-    for (int f : {300, 600, 899}) record += " --shot " + std::to_string(f) + ":'" + (dir / (std::to_string(f) + ".png")).string() + "'";
+    for (int f : {300, 600, 899})
+      record += " --shot " + std::to_string(f) + ":'" + (dir / (std::to_string(f) + ".png")).string() + "'";
   }
   const fs::path out = game.parent_path() / "out.txt", err = game.parent_path() / "err.txt";
   const std::string command = "cd '" + game.string() + "' && timeout -k 5 120 '" TVN_EXE "' play --frames " +
@@ -245,8 +246,8 @@ class BadData : public ::testing::Test {
 
       const PlayResult r = Play(game, "", reader);
       if (reader == Reader::Story) {
-        const bool reached = r.out.find("box ") != std::string::npos || WithoutShots(r.out) != WithoutShots(undamaged.out) ||
-                             r.recorded != undamaged.recorded;
+        const bool reached = r.out.find("box ") != std::string::npos ||
+                             WithoutShots(r.out) != WithoutShots(undamaged.out) || r.recorded != undamaged.recorded;
         EXPECT_TRUE(reached) << "the run went as the undamaged one\n" << r.out;
       }
       EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << "\n" << r.out << r.err;

@@ -51,8 +51,7 @@ TEST(DemoGalleries, BothOpenFromTheTitlesExtrasMenuAndGoBackToIt) {
     auto count = [&](const Shot& shot, int p) {
       int n = 0;
       for (i32 y = 0; y < 600; ++y)
-        for (i32 x = 0; x < 800; ++x)
-          n += page[0].At(x, y) != page[1].At(x, y) && shot.At(x, y) == page[p].At(x, y);
+        for (i32 x = 0; x < 800; ++x) n += page[0].At(x, y) != page[1].At(x, y) && shot.At(x, y) == page[p].At(x, y);
       return n;
     };
     const int pageShown[] = {0, 1, 0};

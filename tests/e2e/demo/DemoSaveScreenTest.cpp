@@ -49,8 +49,7 @@ TEST(DemoSaveScreen, F5AndF6OpenTheSaveAndLoadScreensOverTheStory) {
     Shot shown;
     ASSERT_EQ(ReadShot(shotPath, &shown), 1);
     EXPECT_EQ(shows(shown, 8, 536, 136, 64, load ? sheet : background, load ? 0 : 8, load ? 80 : 536), 1.0) << key;
-    EXPECT_EQ(shows(shown, 600, 488, 176, 40, load ? sheet : background, load ? 0 : 600, load ? 144 : 488), 1.0)
-        << key;
+    EXPECT_EQ(shows(shown, 600, 488, 176, 40, load ? sheet : background, load ? 0 : 600, load ? 144 : 488), 1.0) << key;
     const ToolResult back =
         RunTvn(game.string(), "play --frames 460 --input '" + start + "400f key " + key + "; 430f rclick 400 300'");
     EXPECT_EQ(OutputLine(back, "state:"), "state: 2 Text") << key << "\n" << back.out;

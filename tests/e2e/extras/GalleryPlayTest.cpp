@@ -10,10 +10,10 @@
 
 #include "ChannelWeights.h"
 #include "GalleryPictures.h"
-#include "PictureFixtures.h"
-#include "TitlePictures.h"
 #include "GameFolder.h"
+#include "PictureFixtures.h"
 #include "RunTool.h"
+#include "TitlePictures.h"
 #include "app/ConfigRecord.h"
 #include "extras/Gallery.h"
 #include "platform/Png.h"
@@ -181,8 +181,8 @@ TEST_F(GalleryPlay, InASceneReplayQuickSaveQuickLoadAndTheReturnFromASubScreenDo
   const std::vector<u8> quickSlot(100, 0x55);
   // The third scene of page 1 plays its first message from about 220f. (The
   // replay's menu bar has no quick save or load: the keys remain.)
-  const std::string replay = OpenFromTitle(kSceneItem) +
-                             "; 150f move 424 508; 152f click 424 508; 185f move 496 92; 187f click 496 92; ";
+  const std::string replay =
+      OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508; 185f move 496 92; 187f click 496 92; ";
   struct Case {
     const char* input;
     const char* state;
@@ -215,21 +215,21 @@ TEST_F(GalleryPlay, AMissingPictureOrPageLeavesTheGalleryWhereItWas) {
     u32 missingSystem;  // 0: none
     i32 missingEvent;   // -1: none
     std::string input;
-    i32 x, y;           // a point of the last shot
-    u32 colour;         // shown there
+    i32 x, y;    // a point of the last shot
+    u32 colour;  // shown there
     const char* state;
     const char* box;  // "" for none
   };
   const std::string cgThumbnail = "; 150f move 112 92; 152f click 112 92";
   const Case cases[] = {
-      {"the group's first unlocked picture", 0, 1, OpenFromTitle(kCgItem) + cgThumbnail, 20, 20,
-       GalleryPageColour(31), "state: 9 CgMode", ""},
+      {"the group's first unlocked picture", 0, 1, OpenFromTitle(kCgItem) + cgThumbnail, 20, 20, GalleryPageColour(31),
+       "state: 9 CgMode", ""},
       {"the group's next unlocked picture", 0, 3, OpenFromTitle(kCgItem) + cgThumbnail + "; 185f click 112 92", 400,
        300, EventPictureColour(1), "state: 9 CgMode", ""},
       {"the second CG page", 32, -1, OpenFromTitle(kCgItem) + "; 150f move 424 508; 152f click 424 508", 20, 20,
        GalleryPageColour(31), "state: 9 CgMode", ""},
-      {"the second scene page", 34, -1, OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508", 20,
-       20, GalleryPageColour(33), "state: 10 SceneMode", ""},
+      {"the second scene page", 34, -1, OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508", 20, 20,
+       GalleryPageColour(33), "state: 10 SceneMode", ""},
       {"the first CG page", 31, -1, OpenFromTitle(kCgItem), 20, 20, 0, "state: 2 Text", "DRAW:CgMode error"},
       {"the first scene page", 33, -1, OpenFromTitle(kSceneItem), 20, 20, 0, "state: 2 Text", "DRAW:SceneMode error"},
   };

@@ -69,8 +69,7 @@ TEST(FailingOpening, OneMissingSystemPictureAtATime) {
     ASSERT_EQ(folder.WriteScripts(kScript), "");
     const ToolResult r =
         RunTvn(folder.Root(), std::string("play --frames 120 --input '") + c.input + "' --shot 110:last.png");
-    EXPECT_NE(r.out.find(std::string("box \"ErrorMessage\" -> ok\n  | ") + c.error + "\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find(std::string("box \"ErrorMessage\" -> ok\n  | ") + c.error + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("box "), r.out.rfind("box ")) << "one box\n" << r.out;
     EXPECT_EQ(OutputLine(r, "state:"), c.state) << r.out;
     EXPECT_EQ(OutputLine(r, "script:"), "script: init.spt") << r.out;

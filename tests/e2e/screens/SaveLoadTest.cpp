@@ -187,8 +187,9 @@ u16 U16At(const std::vector<u8>& b, size_t at) { return u16(b[at] | b[at + 1] <<
 
 TEST_F(SaveLoadPlay, AClickOnASlotSavesThereAndRecordsIt) {
   folder_->MakeFolder("image");
-  ASSERT_EQ(WritePictureArchive(folder_->Path("image/bg.pak"), 2, {FlatLzssEntry(800, 600, kStoryBackground, 255, false)}),
-            1);
+  ASSERT_EQ(
+      WritePictureArchive(folder_->Path("image/bg.pak"), 2, {FlatLzssEntry(800, 600, kStoryBackground, 255, false)}),
+      1);
   ASSERT_EQ(folder_->WriteScripts(kSavedScript), "");
   // The pointer leaves the slot, so that its thumbnail shows unveiled.
   const ToolResult r = Play(60, kSaveIntoSlot5 + "; 40f move 400 10", "--shot 50:after.png");
@@ -230,9 +231,15 @@ TEST_F(SaveLoadPlay, TheOverwriteQuestionGuardsOnlyAFilledSlotAndOnlyWhenAsked) 
     bool saved;
   };
   const Case cases[] = {
-      {0, "yes", false, "", true},    {0, "no", false, "", true},    {0, "cancel", false, "", true},
-      {0, "yes", true, "", true},     {0, "no", true, "", true},     {0, "cancel", true, "", true},
-      {1, "yes", false, "", true},    {1, "no", false, "", true},    {1, "cancel", false, "", true},
+      {0, "yes", false, "", true},
+      {0, "no", false, "", true},
+      {0, "cancel", false, "", true},
+      {0, "yes", true, "", true},
+      {0, "no", true, "", true},
+      {0, "cancel", true, "", true},
+      {1, "yes", false, "", true},
+      {1, "no", false, "", true},
+      {1, "cancel", false, "", true},
       {1, "yes", true, "dialog \"OverwriteSave\" -> yes", true},
       {1, "no", true, "dialog \"OverwriteSave\" -> no", false},
       {1, "cancel", true, "dialog \"OverwriteSave\" -> not shown", false},

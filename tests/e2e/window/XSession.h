@@ -21,12 +21,12 @@ bool DisplayRequired();
 
 // In a test or its SetUp: skips the test when the program is not installed,
 // or fails it when a display is required.
-#define TVN_NEED(have, program)                                                        \
-  do {                                                                                 \
-    if (!(have)) {                                                                     \
+#define TVN_NEED(have, program)                                                             \
+  do {                                                                                      \
+    if (!(have)) {                                                                          \
       if (DisplayRequired()) FAIL() << program " is not installed (TVN_REQUIRE_DISPLAY=1)"; \
-      GTEST_SKIP() << program " is not installed";                                     \
-    }                                                                                  \
+      GTEST_SKIP() << program " is not installed";                                          \
+    }                                                                                       \
   } while (0)
 #define TVN_NEED_XVFB() TVN_NEED(HaveXvfb(), "Xvfb")
 #define TVN_NEED_WINDOW_MANAGER() TVN_NEED(HaveWindowManager(), "openbox")
