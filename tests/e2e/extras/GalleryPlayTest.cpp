@@ -233,13 +233,15 @@ TEST_F(GalleryPlay, AMissingPictureOrPageLeavesTheGalleryWhereItWas) {
       {"the first CG page", 31, -1, OpenFromTitle(kCgItem), 20, 20, 0, "state: 2 Text", "DRAW:CgMode error"},
       {"the first scene page", 33, -1, OpenFromTitle(kSceneItem), 20, 20, 0, "state: 2 Text", "DRAW:SceneMode error"},
   };
+  std::vector<std::vector<u8>> allEvents(115);
+  for (i32 n = 0; n < 115; ++n)
+    if (n != 36) allEvents[n] = RectsEntry(800, 600, EventPictureColour(n), {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::vector<u8>> system = GallerySystemPictureEntries();
     if (c.missingSystem) system[c.missingSystem].clear();
-    std::vector<std::vector<u8>> events(115);
-    for (i32 n = 0; n < 115; ++n)
-      if (n != 36 && n != c.missingEvent) events[n] = RectsEntry(800, 600, EventPictureColour(n), {});
+    std::vector<std::vector<u8>> events = allEvents;
+    if (c.missingEvent >= 0) events[c.missingEvent].clear();
     ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_sys.pak"), 2, system), 1);
     ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_ev.pak"), 2, events), 1);
     const ToolResult r = Play(212, c.input, {210});
