@@ -19,6 +19,12 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$(SAN_REPORTS)/
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SAN_REPORTS)/ubsan \
   LSAN_OPTIONS=print_suppressions=0
 
+# On CI (CI set) the real-window tests must run: a missing Xvfb or window
+# manager fails them instead of skipping them.
+ifneq ($(CI),)
+export TVN_REQUIRE_DISPLAY ?= 1
+endif
+
 all: build
 
 deps:

@@ -51,7 +51,7 @@ u32 Word(const std::vector<u8>& b, size_t at) {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    TVN_NEED_XVFB();
     ASSERT_EQ(x_.Start(screenWidth_, screenHeight_), 1) << "Xvfb did not start";
     folder_.MakeFolder("image");
     folder_.MakeFolder("save");
@@ -336,7 +336,7 @@ TEST_F(RealWindowFullScreen, TheMenuBarIsOpaqueAndTheWindowComesBackCentred) {
   for (const Case& c : {Case{"bare server", false}, Case{"window manager", true}}) {
     SCOPED_TRACE(c.name);
     if (c.windowManager) {
-      if (!HaveWindowManager()) GTEST_SKIP() << "openbox is not installed";
+      TVN_NEED_WINDOW_MANAGER();
       ASSERT_EQ(x_.StartWindowManager(), 1) << "the window manager did not start";
     }
     ChildProcess game;
