@@ -19,6 +19,12 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$(SAN_REPORTS)/
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SAN_REPORTS)/ubsan \
   LSAN_OPTIONS=print_suppressions=0
 
+# On CI (CI set) the real-window tests must run: a missing Xvfb or window
+# manager fails them instead of skipping them.
+ifneq ($(CI),)
+export TVN_REQUIRE_DISPLAY ?= 1
+endif
+
 all: build
 
 deps:
@@ -66,7 +72,12 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-demo: build
+# Only what the demo needs: the game, the toolbox and the demo's game folder
+# (its pictures are drawn by demo_art on the way); tests and benchmarks wait for `make test`.
+DEMO_TARGETS := tovarine tvn demo_game
+
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@if [ -f $(BUILD)/demo-game/tvn_spt.dat ]; then \
 	  cd $(BUILD)/demo-game && ../tovarine; \
 	else echo "make demo: the demo game is not built yet"; fi

@@ -1,6 +1,7 @@
 // `tvn pak` for script archives (kind 5) and read-text records (kind 6).
 // Both are made from script text; extract writes a script as text and a
 // read-text entry as its name, size and marks.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ int CompileOne(const std::string& inputPath, CompiledScript* out, std::string* e
     return 0;
   }
   std::vector<CompiledScript> scripts;
-  if (!CompileScriptText(std::string(bytes.begin(), bytes.end()), inputPath, &scripts, error)) return 0;
+  std::vector<std::string> warnings;
+  const int compiled =
+      CompileScriptText(std::string(bytes.begin(), bytes.end()), inputPath, &scripts, error, &warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  if (!compiled) return 0;
   if (scripts.size() != 1) {
     *error = inputPath + ": holds " + std::to_string(scripts.size()) + " scripts; an entry takes one";
     return 0;

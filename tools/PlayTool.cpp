@@ -4,6 +4,7 @@
 // are injected as their time comes; frames are written as PNG on request;
 // every message box is printed (and answered) as it appears, and the final
 // state is printed at the end.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessScrollBar.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -319,6 +321,30 @@ const char* StopText(StopReason stop) {
   }
 }
 
+// Files the game writes itself: a new folder lacks them and nothing is wrong.
+bool WrittenByTheGame(const std::string& gamePath) {
+  return gamePath == kConfigFilePath || gamePath == kButtonFilePath || gamePath == kReadTextPath ||
+         gamePath.rfind("save\\", 0) == 0;
+}
+
+// The game files the run could not open, by their place in the folder: the
+// game's own boxes name none.
+void PrintFailedOpens(const std::string& dir) {
+  for (const std::string& noted : plat::FailedOpens()) {
+    if (WrittenByTheGame(noted)) continue;
+    std::string path = plat::Cp932ToUtf8(noted);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const size_t entry = path.find(':');
+    if (entry == std::string::npos) {
+      std::printf("note: cannot open %s\n", plat::JoinHostPath(dir, path).c_str());
+    } else {
+      std::printf("note: no %s in %s\n", path.substr(entry + 1).c_str(),
+                  plat::JoinHostPath(dir, path.substr(0, entry)).c_str());
+    }
+  }
+  plat::RecordFailedOpens(false);
+}
+
 }  // namespace
 
 int TvnPlay(int argc, char** argv) {
@@ -338,6 +364,7 @@ int TvnPlay(int argc, char** argv) {
     return kExitUsage;
   }
   plat::SetGameRoot(dir);
+  plat::RecordFailedOpens(true);
 
   if (o.screenWidth) hl::SetScreenSize(o.screenWidth, o.screenHeight);
   if (!o.answers.empty()) {
@@ -403,6 +430,7 @@ int TvnPlay(int argc, char** argv) {
   GameMain(entry, &report);
   // sound: the capture is written when the sound system closes the output, or here.
   const int audioWritten = hl::FinishAudioCaptureFile();
+  PrintFailedOpens(dir);
   std::printf("stopped: %s", StopText(report.stop));
   if (report.stop == StopReason::StartFailed) std::printf(" (code %d)", report.initResult);
   std::printf(" after %llu frames, %u ms\n", static_cast<unsigned long long>(report.frames),

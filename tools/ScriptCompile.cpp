@@ -13,6 +13,7 @@ namespace {
 struct CompileState {
   u32 messageIndex = 0;
   u32 messageCount = 0;
+  std::vector<std::string> fitWarnings;  // of the line being compiled
 };
 
 void PutBytes(std::vector<u8>* p, u32 offset, const std::string& bytes) {
@@ -114,6 +115,7 @@ int CompileMessage(const PayloadLayout& layout, Args args, CompileState* state, 
   std::string nameBytes, textBytes;
   if (name && !ToCp932(name->text, &nameBytes, error)) return 0;
   if (!ToCp932(text->text, &textBytes, error)) return 0;
+  if (!textBytes.empty()) state->fitWarnings = MessageFitWarnings(textBytes);
   std::vector<u8>& p = cmd->payload;
   p.assign(layout.fixed, 0);
   PutU32(&p, FieldAt(layout, "mark"), static_cast<u32>(mark));
@@ -179,7 +181,7 @@ int CompileIf(const PayloadLayout& layout, const std::vector<Token>& tokens, Com
   }
   std::vector<u8>& p = cmd->payload;
   p.assign(layout.fixed, 0);
-  PutU32(&p, 0, kIfForm);
+  PutU32(&p, FieldAt(layout, "form"), kIfForm);
   PutOperand(&p, FieldAt(layout, "a"), a);
   PutU32(&p, FieldAt(layout, "op"), static_cast<u32>(op));
   PutOperand(&p, FieldAt(layout, "b"), b);
@@ -312,7 +314,7 @@ std::string DefaultScriptName(const std::string& fileName) {
 }  // namespace
 
 int CompileScriptText(const std::string& text, const std::string& fileName, std::vector<CompiledScript>* out,
-                      std::string* error) {
+                      std::string* error, std::vector<std::string>* warnings) {
   std::vector<CompiledScript> scripts;
   CompileState state;
   size_t lineStart = 0;
@@ -352,6 +354,10 @@ int CompileScriptText(const std::string& text, const std::string& fileName, std:
     }
     CompiledCommand cmd;
     if (!CompileLine(tokens, &state, &cmd, &msg)) return fail(msg);
+    for (const std::string& w : state.fitWarnings) {
+      if (warnings) warnings->push_back(fileName + ":" + std::to_string(lineNo) + ": warning: " + w);
+    }
+    state.fitWarnings.clear();
     scripts.back().commands.push_back(std::move(cmd));
     if (end == text.size()) break;
   }

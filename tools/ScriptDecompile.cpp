@@ -130,7 +130,7 @@ std::string OperandAt(const std::vector<u8>& p, u32 at) {
 
 std::optional<std::string> DecompileIf(const PayloadLayout& layout, const std::vector<u8>& p) {
   i32 op = PayloadI32(p.data(), FieldAt(layout, "op"));
-  if (PayloadU32(p.data(), 0) != kIfForm || op < 0 || op > 5) return std::nullopt;
+  if (PayloadU32(p.data(), FieldAt(layout, "form")) != kIfForm || op < 0 || op > 5) return std::nullopt;
   return "If " + OperandAt(p, FieldAt(layout, "a")) + " " + kCompareNames[op] + " " +
          OperandAt(p, FieldAt(layout, "b"));
 }

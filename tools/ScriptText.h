@@ -24,9 +24,16 @@ struct CompiledScript {
 // Compiles one source text. `fileName` names the source in errors and gives the
 // script name when the text has no `script` line ("story.txt" -> "story.spt").
 // A `script` line starts a further script in the same text. On failure returns
-// 0 and sets *error to "FILE:LINE: message".
+// 0 and sets *error to "FILE:LINE: message". A message that does not fit the
+// message window compiles all the same and adds "FILE:LINE: warning: ..." to
+// *warnings (when given).
 int CompileScriptText(const std::string& text, const std::string& fileName, std::vector<CompiledScript>* out,
-                      std::string* error);
+                      std::string* error, std::vector<std::string>* warnings = nullptr);
+
+// What of a message text (code page 932, with its in-text escapes) the window
+// would not show: a line past the frame's right edge, a line under the quick
+// bar, a text it cannot lay out. Empty when it fits.
+std::vector<std::string> MessageFitWarnings(const std::string& text);
 
 // Writes a script as text that compiles back to the same commands.
 std::string DecompileScript(const CompiledScript& script);

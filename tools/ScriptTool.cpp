@@ -56,7 +56,10 @@ int Compile(int argc, char** argv) {
       return 1;
     }
     std::string error;
-    if (!CompileScriptText(std::string(bytes.begin(), bytes.end()), in, &scripts, &error)) {
+    std::vector<std::string> warnings;
+    const int compiled = CompileScriptText(std::string(bytes.begin(), bytes.end()), in, &scripts, &error, &warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+    if (!compiled) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

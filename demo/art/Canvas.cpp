@@ -127,8 +127,17 @@ void Canvas::Polygon(const std::vector<double>& xy, Rgba c) {
   }
 }
 
-i32 Canvas::TextWidth(const std::string& utf8, i32 height) {
-  plat::Font* font = plat::FontCreate("", height);
+namespace {
+
+// The platform font of that face (UTF-8, empty for the default) and height.
+plat::Font* OpenFont(const std::string& face, i32 height) {
+  return plat::FontCreate(plat::Utf8ToCp932(face).c_str(), height);
+}
+
+}  // namespace
+
+i32 Canvas::TextWidth(const std::string& utf8, i32 height, const std::string& face) {
+  plat::Font* font = OpenFont(face, height);
   if (!font) return 0;
   const std::string text = plat::Utf8ToCp932(utf8);
   const i32 w = plat::FontTextWidth(font, text.data(), text.size());
@@ -136,8 +145,8 @@ i32 Canvas::TextWidth(const std::string& utf8, i32 height) {
   return w;
 }
 
-i32 Canvas::Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour) {
-  plat::Font* font = plat::FontCreate("", height);
+i32 Canvas::Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour, const std::string& face) {
+  plat::Font* font = OpenFont(face, height);
   if (!font) return x;
   const std::string text = plat::Utf8ToCp932(utf8);
   const i32 width = plat::FontTextWidth(font, text.data(), text.size()) + 4;
@@ -154,8 +163,8 @@ i32 Canvas::Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour)
   return end;
 }
 
-void Canvas::CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour) {
-  Text(cx - TextWidth(utf8, height) / 2, y, utf8, height, colour);
+void Canvas::CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour, const std::string& face) {
+  Text(cx - TextWidth(utf8, height, face) / 2, y, utf8, height, colour, face);
 }
 
 int Canvas::WritePng(const std::string& path, bool withAlpha) const {

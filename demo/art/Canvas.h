@@ -44,12 +44,13 @@ class Canvas {
   // A closed polygon filled with one sample per pixel centre (even-odd).
   void Polygon(const std::vector<double>& xy, Rgba colour);
   // UTF-8 text with the top of its line cell at y; returns the pen position
-  // after it. The height is the cell height of the font.
-  i32 Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour);
+  // after it. The height is the cell height of the font; the face (UTF-8) is
+  // the fixed-pitch Japanese one unless named.
+  i32 Text(i32 x, i32 y, const std::string& utf8, i32 height, Rgba colour, const std::string& face = {});
   // Width in pixels of the text in that font.
-  static i32 TextWidth(const std::string& utf8, i32 height);
+  static i32 TextWidth(const std::string& utf8, i32 height, const std::string& face = {});
   // Text centred horizontally on cx.
-  void CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour);
+  void CentredText(i32 cx, i32 y, const std::string& utf8, i32 height, Rgba colour, const std::string& face = {});
 
   int WritePng(const std::string& path, bool withAlpha) const;
   // The w x h pixels of src from (sx, sy) set at (x, y).

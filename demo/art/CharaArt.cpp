@@ -39,6 +39,14 @@ Rgba Hue(double h, double light) {
 
 const char* const kGroupNames[kCharaGroupCount] = {"丘の家", "港町", "学園", "商店街", "旅の一座", "森の民"};
 
+// The composer's place of archive entry `entry`: the number its panel shows
+// while that background is chosen.
+int PanelNumber(int entry) {
+  for (int i = 0; i < kCharaBackgroundCount; ++i)
+    if (kCharaBackgroundTable[i] == entry) return i;
+  return -1;
+}
+
 Canvas Background(int number) {
   Canvas c(800, 600);
   const double h = number / 103.0;
@@ -48,7 +56,8 @@ Canvas Background(int number) {
     c.Ellipse(x, 470 + 20 * std::cos(number * 0.7 + i), 120, 50, Hue(h + 0.5, 0.35));
   }
   c.RoundRect(300, 40, 500, 110, 16, {255, 255, 255, 170});
-  c.CentredText(400, 52, "背景 " + Two(number), 44, {40, 40, 60});
+  const int shown = PanelNumber(number);
+  if (shown >= 0) c.CentredText(400, 52, "背景 " + Two(shown), 44, {40, 40, 60});
   return c;
 }
 

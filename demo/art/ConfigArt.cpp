@@ -35,30 +35,30 @@ enum class Look { Plain, Hover, Set };
 // Page 0, items 0..28 (the slider, item 26, has no cell).
 const Button kPage0[] = {
     {{402, 8, 570, 40}, {0, 0, 168, 32}, "サウンド設定へ"},
-    {{180, 100, 244, 124}, {0, 32, 64, 56}, "ウィンドウ"},
-    {{276, 100, 372, 124}, {64, 32, 160, 56}, "フルスクリーン"},
+    {{180, 100, 244, 124}, {0, 32, 64, 56}, "通常"},
+    {{276, 100, 372, 124}, {64, 32, 160, 56}, "全画面"},
     {{180, 188, 220, 212}, {160, 32, 200, 56}, "あり"},
     {{276, 188, 316, 212}, {200, 32, 240, 56}, "なし"},
-    {{180, 276, 308, 300}, {240, 32, 368, 56}, "ポップアップメニュー"},
+    {{180, 276, 308, 300}, {240, 32, 368, 56}, "メニューを開く"},
     {{180, 308, 300, 332}, {368, 32, 488, 56}, "スキップ開始"},
     {{180, 340, 340, 364}, {488, 32, 648, 56}, "ウィンドウを消す"},
     {{180, 428, 220, 452}, {0, 56, 40, 80}, "動く"},
     {{276, 428, 316, 452}, {40, 56, 80, 80}, "固定"},
-    {{180, 516, 220, 540}, {80, 56, 120, 80}, "する"},
-    {{276, 516, 316, 540}, {120, 56, 160, 80}, "しない"},
+    {{180, 516, 220, 540}, {80, 56, 120, 80}, "切る"},
+    {{276, 516, 316, 540}, {120, 56, 160, 80}, "残す"},
     {{564, 100, 612, 124}, {160, 56, 208, 80}, "遅い"},
     {{628, 100, 676, 124}, {208, 56, 256, 80}, "普通"},
     {{692, 100, 740, 124}, {256, 56, 304, 80}, "速い"},
     {{564, 188, 644, 212}, {304, 56, 384, 80}, "既読のみ"},
     {{660, 188, 764, 212}, {384, 56, 488, 80}, "すべて"},
-    {{564, 220, 612, 244}, {488, 56, 536, 80}, "続ける"},
-    {{660, 220, 708, 244}, {536, 56, 584, 80}, "止める"},
+    {{564, 220, 612, 244}, {488, 56, 536, 80}, "続行"},
+    {{660, 220, 708, 244}, {536, 56, 584, 80}, "停止"},
     {{500, 308, 548, 332}, {0, 80, 48, 104}, "遅い"},
     {{564, 308, 612, 332}, {48, 80, 96, 104}, "普通"},
     {{628, 308, 676, 332}, {96, 80, 144, 104}, "速い"},
-    {{692, 308, 756, 332}, {144, 80, 208, 104}, "待たない"},
-    {{564, 340, 612, 364}, {208, 80, 256, 104}, "続ける"},
-    {{660, 340, 708, 364}, {256, 80, 304, 104}, "止める"},
+    {{692, 308, 756, 332}, {144, 80, 208, 104}, "最速"},
+    {{564, 340, 612, 364}, {208, 80, 256, 104}, "続行"},
+    {{660, 340, 708, 364}, {256, 80, 304, 104}, "停止"},
     {{692, 428, 740, 452}, {304, 80, 352, 104}, "変更"},
     {{316, 560, 484, 592}, {336, 0, 504, 32}, "初期設定に戻す"},
     {{656, 560, 792, 592}, {504, 0, 640, 32}, "閉じる"},
@@ -115,12 +115,10 @@ void Paste(Canvas& dst, const Canvas& src, const Box& from, i32 x, i32 y) {
     for (i32 col = 0; col < from.Width(); ++col) dst.Set(x + col, y + row, src.At(from.left + col, from.top + row));
 }
 
-// The largest size up to 18 at which the word fits the box.
-i32 FittingSize(const char* label, i32 width) {
-  i32 size = 18;
-  while (size > 8 && Canvas::TextWidth(label, size) > width - 6) --size;
-  return size;
-}
+// Every button's word is drawn at this one size; the words are chosen short
+// enough to fit their boxes at it (the narrowest, 40 pixels, holds two
+// full-width characters).
+constexpr i32 kLabelSize = 16;
 
 void DrawButton(Canvas& c, const Button& b, Look look) {
   const Box& p = b.place;
@@ -128,9 +126,9 @@ void DrawButton(Canvas& c, const Button& b, Look look) {
   const Rgba edge = look == Look::Hover ? Rgba{255, 250, 200, 255} : Rgba{170, 180, 240, 255};
   c.RoundRect(p.left + 1, p.top + 1, p.right - 1, p.bottom - 1, 6, fill, look == Look::Hover ? 2.5 : 1.2, edge);
   if (look == Look::Hover) c.RoundRect(p.left + 3, p.top + 3, p.right - 3, p.bottom - 3, 5, {255, 255, 210, 70});
-  const i32 size = FittingSize(b.label, p.Width());
-  const i32 y = p.top + (p.Height() - size) / 2;
-  c.CentredText((p.left + p.right) / 2, y, b.label, size, look == Look::Set ? Rgba{60, 30, 10} : Rgba{235, 235, 255});
+  const i32 y = p.top + (p.Height() - kLabelSize) / 2;
+  c.CentredText((p.left + p.right) / 2, y, b.label, kLabelSize,
+                look == Look::Set ? Rgba{60, 30, 10} : Rgba{235, 235, 255});
 }
 
 void Backdrop(Canvas& c, i32 headingX, const char* heading) {
@@ -157,8 +155,9 @@ Canvas Page0(Look look) {
   c.RoundRect(kNameBox.left - 2, kNameBox.top - 2, kNameBox.right + 2, kNameBox.bottom + 2, 3, {0, 0, 0, 0}, 1,
               {140, 150, 210, 255});
   SliderTrack(c, kOpacitySlider);
-  c.Text(472, 540, "薄い", 14, {200, 200, 230});
-  c.Text(684, 540, "濃い", 14, {200, 200, 230});
+  // The ends' words beside the track: below it the footer begins.
+  c.Text(kOpacitySlider.left - 40, kOpacitySlider.top, "薄い", 16, {200, 200, 230});
+  c.Text(kOpacitySlider.right + 8, kOpacitySlider.top, "濃い", 16, {200, 200, 230});
   for (i32 y = kOpacityPreview.top; y < kOpacityPreview.bottom; ++y)
     c.FillRect(kOpacityPreview.left, y, kOpacityPreview.right, y + 1,
                Mix({255, 200, 170}, {230, 150, 160}, double(y - kOpacityPreview.top) / kOpacityPreview.Height()));

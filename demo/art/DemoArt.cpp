@@ -120,7 +120,8 @@ Canvas Sea() {
 }
 
 // A standing figure centred in a 320x520 picture; its alpha mask is the figure.
-Canvas Figure(Rgba hair, Rgba dress, const char* name) {
+// Who speaks is written in the text ("【ミナ】"), not on the picture.
+Canvas Figure(Rgba hair, Rgba dress) {
   Canvas c(320, 520);
   const Rgba skin{250, 224, 200};
   c.Polygon({110, 200, 210, 200, 270, 500, 50, 500}, dress);            // dress
@@ -133,8 +134,6 @@ Canvas Figure(Rgba hair, Rgba dress, const char* name) {
   c.Ellipse(160, 166, 10, 4, {220, 120, 130});                          // mouth
   c.Ellipse(96, 330, 18, 90, skin);                                     // arms
   c.Ellipse(224, 330, 18, 90, skin);
-  c.RoundRect(40, 480, 280, 516, 10, {255, 255, 255, 200});
-  c.CentredText(160, 484, name, 28, {40, 30, 60});
   return c;
 }
 
@@ -229,9 +228,9 @@ bool WritePictures(const fs::path& out) {
   ok &= Save(Room(), out / "bg/01.png", false);
   ok &= Save(Night(), out / "bg/02.png", false);
   ok &= Save(Sea(), out / "bg/03.png", false);
-  ok &= Save(Figure({200, 80, 110}, {250, 170, 190}, "ミナ"), out / "ch/00.png", true);
-  ok &= Save(Figure({50, 70, 140}, {120, 170, 240}, "ソラ"), out / "ch/01.png", true);
-  ok &= Save(Figure({60, 110, 60}, {150, 210, 140}, "ハル"), out / "ch/02.png", true);
+  ok &= Save(Figure({200, 80, 110}, {250, 170, 190}), out / "ch/00.png", true);
+  ok &= Save(Figure({50, 70, 140}, {120, 170, 240}), out / "ch/01.png", true);
+  ok &= Save(Figure({60, 110, 60}, {150, 210, 140}), out / "ch/02.png", true);
   ok &= Save(Star(), out / "ch/03.png", true);
   ok &= Save(Rule([](i32 x, i32) { return x / double(kW - 1); }), out / "rule/00.png", false);
   ok &= Save(Rule([](i32 x, i32 y) { return std::hypot(x - 400.0, y - 300.0) / 500.0; }), out / "rule/01.png", false);

@@ -17,11 +17,15 @@ void Panel(Canvas* c, i32 x, i32 y, const char* question) {
   if (question) c->CentredText(x + 144, y + 28, question, 20, kText);
 }
 
+// Every button's word at one size, small enough that the longest
+// (キャンセル) keeps a margin inside its button.
+constexpr i32 kLabelSize = 16;
+
 // A 104x32 button, copied opaque onto the panel: its corners carry the panel's colour.
 void Button(Canvas* c, i32 x, i32 y, const char* label, bool lit) {
   c->FillRect(x, y, x + 104, y + 32, {kPanel.r, kPanel.g, kPanel.b, 255});
   c->RoundRect(x + 2, y + 2, x + 102, y + 30, 8, lit ? kLit : kButton, 1.5, {255, 255, 255, lit ? 230 : 140});
-  c->CentredText(x + 52, y + 6, label, 20, kText);
+  c->CentredText(x + 52, y + (32 - kLabelSize) / 2, label, kLabelSize, kText);
 }
 
 Canvas ConfirmSheet() {

@@ -71,7 +71,9 @@ Canvas TitleSky() {
   }
   c.Disc(600, 470, 260, {255, 170, 200, 28});
   c.Disc(600, 470, 160, {255, 190, 210, 30});
-  c.CentredText(560, 196, "Tovarine", 72, {255, 236, 246});
+  // The name in the proportional face: in the fixed-pitch one each Latin
+  // letter sits in a cell of its own and the narrow ones leave gaps.
+  c.CentredText(560, 196, "Tovarine", 72, {255, 236, 246}, "ＭＳ Ｐゴシック");
   c.FillRect(420, 290, 700, 292, {255, 220, 235, 150});
   c.CentredText(560, 306, "デモゲーム", 32, {230, 210, 240});
   return c;

@@ -5,6 +5,7 @@
 
 #include "app/GameView.h"
 #include "app/Screen.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "resources/MenuResources.h"
 
@@ -36,6 +37,9 @@ float ChannelVolumeFromConfig(i32 on, i32 level) {
 
 int Game::Initialize(plat::Window* mainWindow) {
   window = mainWindow;
+  // What saves interrupted by a kill left behind; the saves themselves are
+  // whole, old or new.
+  plat::RemoveAtomicWriteLeftovers(kSaveFolder);
   menu = LoadMenuBar(101);
 
   LoadConfig();

@@ -75,6 +75,7 @@ enum InitResult : int {
 // Game files.
 inline constexpr const char* kConfigFilePath = "tvn_cnf.dat";
 inline constexpr const char* kButtonFilePath = "tvn_btn.dat";
+inline constexpr const char* kSaveFolder = "save";
 inline constexpr const char* kGlobalFlagsPath = "save\\tvn_glb.dat";
 inline constexpr const char* kFirstScriptName = "init.spt";
 inline constexpr const char* kSystemPicturePath = "image\\tvn_sys.pak";
@@ -200,9 +201,14 @@ class Game {
   int PopState();
   void ClearStateStack();
   // The entry of the screen of state `screen` (see Screen.h): push the
-  // state, set the screen's state, open it with `entry` (0 leaves the frame
-  // pushed and the state set), then its row's menu step.
+  // state, set the screen's state, open it with `entry`, then its row's menu
+  // step. A screen that cannot open is closed again at once
+  // (CloseScreenThatDidNotOpen) and the answer is 0.
   int EnterScreen(GameState screen, i32 entry = 0);
+  // What a failing draw does, for the screen of the current state that did
+  // not open: its error box, then its exit (the frame popped, the screen
+  // released); a screen without a draw error box only pops its frame.
+  void CloseScreenThatDidNotOpen();
   // Its exit: pop the state (0: the screen stays), let the screen go, its
   // row's menu step, and a repaint of the whole window unless the row says
   // otherwise.

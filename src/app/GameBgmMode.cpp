@@ -11,8 +11,7 @@
 #include "app/GameView.h"
 #include "platform/Window.h"
 
-// A room that cannot open keeps its state: the next draw fails, shows its
-// error and closes it.
+// A room that cannot open shows its draw error and closes again.
 int Game::OpenBgmMode() { return EnterScreen(GameState::Bgm); }
 
 int GameBgmMode::Open(i32) { return bgmMode.Enter(game.Window(), &game.graphics, &game.sound); }

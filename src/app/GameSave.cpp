@@ -184,6 +184,8 @@ int Game::SaveGame(const char* file, i32 askOverwrite) {
     saved.y = s->y;
     saved.blur = s->blur;
   }
+  // A save that could not be loaded back is not written.
+  if (d.sprites.size() > kSaveMaxSprites) return 0;
   d.callFrames = callStack;
 
   const std::vector<u8> bytes = EncodeSaveGame(d);

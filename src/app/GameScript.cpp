@@ -19,7 +19,7 @@ i64 CurrentReadMark(const Script& script) {
   const ScriptCommand* command = script.Current();
   if (!command || command->opcode != static_cast<u32>(ScriptOpcode::Message)) return -1;
   if (command->payload.size() < 4 || !script.hasReadFlags) return -1;
-  const u32 number = PayloadU32(command->payload.data(), 0);
+  const u32 number = PayloadReader<ScriptOpcode::Message>(command->payload.data()).U32("mark");
   if (number >= script.readFlags.size()) return -1;
   return number;
 }

@@ -40,8 +40,10 @@ int Game::LoadConfig() {
   size_t got = file.Read(image, sizeof(image));
   file.Close();
   config.FromBytes(image, got);
-  // The face comes from the file: keep it terminated, and an empty face means
-  // the default one.
+  // The face comes from the file: keep it terminated. An empty face (a short
+  // file, or one written by a font dialog that had nothing selected) would
+  // draw the messages with the same fallback face as the default name, but
+  // would leave the configuration's name box blank: it reads as the default.
   config.fontFace[ConfigRecord::kFontFaceSize - 1] = 0;
   if (config.fontFace[0] == 0) std::strncpy(config.fontFace, DefaultFontFace(), ConfigRecord::kFontFaceSize - 1);
   return 1;

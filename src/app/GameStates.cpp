@@ -142,9 +142,12 @@ int Game::EnterScreen(GameState screen, i32 entry) {
   Screen* opened = ScreenOf(screen);
   if (!opened || !PushState()) return 0;
   state = screen;
-  // A screen that cannot open leaves its frame pushed and its state set: the
-  // caller reports the failure.
-  if (!opened->Open(entry)) return 0;
+  if (!opened->Open(entry)) {
+    // Not left in a screen that is not there, with no way out: back to the
+    // state it was opened from, with what the open made given back.
+    CloseScreenThatDidNotOpen();
+    return 0;
+  }
   ApplyScreenMenu(RowOf(screen).menuOnEntry);
   return 1;
 }
@@ -192,6 +195,18 @@ int Game::Redraw() {
   if (screen ? screen->Redraw() : !row.redraw || (this->*row.redraw)()) return 1;
   if (row.redrawError) ShowError(row.redrawError);
   return 0;
+}
+
+void Game::CloseScreenThatDidNotOpen() {
+  const GameStateRow& row = RowOf(state);
+  Screen* screen = ScreenOf(state);
+  if (row.drawError) ShowError(row.drawError);
+  // As after a failing draw: a screen with a draw error box closes.
+  if (screen && row.drawError) {
+    screen->Close();
+  } else {
+    PopState();
+  }
 }
 
 void Game::OnInput(plat::Window*, u32 message, uintptr_t wParam, intptr_t lParam) {

@@ -154,6 +154,7 @@ int DecodeSaveGame(const u8* bytes, size_t size, SaveGameData* out) {
   if (std::memcmp(magic, kFileMagic, sizeof magic) != 0 || r.U32() != kSaveMagic) return 0;
   const u32 frames = Reader(bytes, kFrameCountAt).U32();
   const u32 sprites = Reader(bytes, kSpriteCountAt).U32();
+  if (sprites > kSaveMaxSprites) return 0;
   const u64 expected = u64{kSaveFixedSize} + u64{sprites} * kSaveSpriteRecordSize + u64{frames} * kSaveCallFrameSize;
   if (expected != size) return 0;
   if (!FieldsTerminated(bytes, sprites, frames)) return 0;

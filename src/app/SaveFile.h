@@ -40,9 +40,15 @@ inline constexpr size_t kSaveCaption1At = 8;
 inline constexpr size_t kSaveCaption2At = 264;
 inline constexpr size_t kSaveDateAt = 520;
 inline constexpr size_t kSaveThumbnailAt = 580;
-// Files larger than this are not read: S and F are bounded by nothing else,
-// and no story comes near it (it holds some 240,000 sprites).
+// Files larger than this are not read. It bounds F (some 197,000 call frames,
+// each held in memory as the 340 bytes it takes in the file), and no story
+// comes near it.
 inline constexpr u64 kSaveMaxFileSize = 64ull << 20;
+// The most sprites a save may hold. Every record is a picture decoded and
+// held until the scene changes, up to 8192 x 8192 each, so the file's size
+// says nothing of what its sprites cost; a scene shows a few dozen at most.
+// 256 full-frame pictures with masks hold some 600 MB.
+inline constexpr u32 kSaveMaxSprites = 256;
 
 inline constexpr const char* kQuickSavePath = "save\\tvn_qsave.dat";
 inline constexpr int kSaveSlotCount = 80;
@@ -79,8 +85,9 @@ struct SaveGameData {
 // The file's bytes. Every name and path goes in cut to 255 bytes and
 // terminated, so that what is written can be read back.
 std::vector<u8> EncodeSaveGame(const SaveGameData& data);
-// 1 when the bytes have the form of a save: exactly kSaveFixedSize + 276 S +
-// 340 F bytes (checked before anything is allocated from S or F), both
+// 1 when the bytes have the form of a save: S at most kSaveMaxSprites,
+// exactly kSaveFixedSize + 276 S + 340 F bytes (checked before anything is
+// allocated from S or F), both
 // magics, and a NUL inside every caption, name and path field (script names
 // within their 64 bytes). Fills *out only then.
 int DecodeSaveGame(const u8* bytes, size_t size, SaveGameData* out);

@@ -27,7 +27,7 @@ class Screen {
 
   // Builds the screen once its state is set; `entry` is the way in the
   // entry operation names (0 unless the screen has several). 0: it cannot
-  // open (the state stays set: the caller reports the failure).
+  // open (the game shows the row's draw error and goes back at once).
   virtual int Open(i32 entry) = 0;
   // One frame: 0 when it failed (the row's error box, if any, ends the game).
   virtual int Update() { return 1; }

@@ -163,8 +163,12 @@ void BgmMode::Leave() {
 int BgmMode::LoadGroupPage(i32 g) {
   if (!graphics) return 0;
   groupPage = nullptr;
+  // The page of the group shown before is dropped first: a page that cannot
+  // be loaded must leave no page at all, not the old group's under the same key.
+  graphics->RemoveImage(kBgmGroupPageKey);
   if (g < 0 || g >= kBgmGroupCount) return 0;
-  graphics->LoadPakImage(kSystemPictures, kBgmFirstGroupPageEntry + u32(g), ImageKind::Image, kBgmGroupPageKey);
+  if (!graphics->LoadPakImage(kSystemPictures, kBgmFirstGroupPageEntry + u32(g), ImageKind::Image, kBgmGroupPageKey))
+    return 0;
   groupPage = graphics->FindImage(kBgmGroupPageKey);
   return groupPage != nullptr;
 }

@@ -60,12 +60,28 @@ std::FILE* OpenGameStream(std::string_view gamePath);
 int WriteGameFileAtomic(std::string_view gamePath, const void* data, size_t size);
 int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t size);
 
+// Removes from a game folder the temporary files that the atomic writers above
+// left behind when the process was killed mid-write (".NAME.tmp-" and six
+// letters or digits, plain files only); every other file stays. Meant for
+// start-up, before anything writes there. The number removed; 0 as well when
+// the folder is missing.
+int RemoveAtomicWriteLeftovers(std::string_view gameFolder);
+
 // "Reset the attributes to archive": makes an existing file writable by its owner.
 // 1 when the file is missing or was made writable.
 int ResetFileAttributes(std::string_view gamePath);
 
 // Creates a folder inside the game folder (one level); 1 when it exists afterwards.
 int MakeGameFolder(std::string_view gamePath);
+
+// Game files that could not be opened for reading, for a report of what a
+// folder lacks (the game's own boxes name no file). Off until switched on;
+// switching on empties the list. Each game path is kept once, in the order
+// first met; an entry missing from an archive is noted as "ARCHIVE:ENTRY".
+// Safe from any thread.
+void RecordFailedOpens(bool on);
+void NoteFailedOpen(std::string_view gamePath);
+std::vector<std::string> FailedOpens();
 
 // The folder holding the running executable, '/' separated, without a trailing '/'.
 std::string ExecutableDir();

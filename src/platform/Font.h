@@ -84,6 +84,12 @@ std::vector<FontFaceInfo> FontEnumerateJapanese();
 // with "@" (vertical-writing faces) are left out.
 std::vector<std::string> FontListFixedJapanese();
 
+// The entry of that list which names the face FontCreate draws with for
+// this name (code page 932): for a name the list does not hold, such as a
+// Windows face, the listed name of the installed face it stands for. Empty
+// when that face is not in the list (a proportional one, say).
+std::string FontListedFaceFor(const char* faceCp932);
+
 // One family as fontconfig lists it, for the filter above (and its tests).
 struct FontFaceCandidate {
   std::string family;        // the primary family name, UTF-8

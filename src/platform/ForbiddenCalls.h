@@ -1,205 +1,269 @@
 // The wall between the game and the operating system. The build force-includes
 // this header into every game translation unit (src/ outside src/platform/),
-// so that a direct file, process, thread or environment call there fails to
-// compile with a name that says why: the game reaches files, time, sound and
-// windows only through the headers in src/platform/. std::thread and the
-// standard mutexes stay allowed; so do snprintf, memcpy and the rest of the
-// in-memory C library.
+// so that a direct file, process, thread, environment, clock or date call there
+// fails to compile, and the error names the door to use instead: the game
+// reaches files, time, sound and windows only through the headers in
+// src/platform/. std::thread, the standard mutexes and condition variables
+// stay allowed; so do snprintf, memcpy and the rest of the in-memory C library,
+// the chrono durations and the seeded generators of <random>.
 //
 // Two mechanisms, chosen per name:
-// - Most names are replaced by FORBIDDEN_SYMBOL_<name>. The replacement is
-//   textual, so every standard header that spells such a name is included
-//   here first; a header included later must not spell any of them (a test
-//   preprocesses the standard headers after this one and looks for the
-//   replaced names).
-// - Names the C++ library also uses for members and algorithms (read, write,
-//   open, close, remove, setbuf: istream::read, std::remove, list::remove...)
-//   are not replaced; the C functions are redeclared unavailable instead, which
-//   refuses exactly those functions and leaves the C++ ones alone.
+// - Most names are replaced by FORBIDDEN_SYMBOL_<name>__<what to do instead>
+//   (FORBIDDEN_SYMBOL_fopen__use_platform_Files_h), so the compiler's "not
+//   declared" error carries the door. The replacement is textual, so every
+//   standard header that spells such a name is included here first; a header
+//   included later must not spell any of them (a test preprocesses the
+//   standard headers after this one and looks for the replaced names).
+// - Names the C++ library or game code also use for members, algorithms and
+//   variables (read, write, open, close, remove, setbuf, time, clock:
+//   istream::read, std::remove, list::remove, a field named time...) are not
+//   replaced; the C functions are redeclared unavailable instead, with the door
+//   in the message, which refuses exactly those functions and leaves the other
+//   uses alone.
+//
+// The allow-list: a game source may keep std::chrono::steady_clock and
+// std::this_thread::sleep_for when the build defines TVN_WALL_ALLOWS_<name>
+// for it (tvn_wall_allow in CMakeLists.txt, which names each source and why).
+// No other name can be lifted.
 #pragma once
 
 // The C and POSIX declarations of the names below, and the standard headers
 // whose inline code spells them (the thread support calls pthread_* and
-// nanosleep, the shared mutex pthread_rwlock_*).
+// nanosleep, the shared mutex pthread_rwlock_*, the timed waits of the
+// mutexes, condition variables, semaphores and futures name the clocks and
+// sleep_for, <random> defines random_device).
 #include <fcntl.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <mutex>
+#include <random>
+#include <semaphore>
 #include <shared_mutex>
 #include <thread>
 
-#define TVN_FORBIDDEN(name, use) __attribute__((unavailable("FORBIDDEN_SYMBOL_" #name ": game code " use)))
+#define TVN_FORBIDDEN(name, use) __attribute__((unavailable("FORBIDDEN_SYMBOL_" #name ": " use)))
 
 extern "C" {
-ssize_t read(int, void*, size_t) TVN_FORBIDDEN(read, "reads files through plat::ReadFile");
-ssize_t write(int, const void*, size_t) TVN_FORBIDDEN(write, "writes files through plat::WriteGameFileAtomic");
-int open(const char*, int, ...) TVN_FORBIDDEN(open, "opens files through plat::ReadFile");
-int close(int) TVN_FORBIDDEN(close, "closes files through plat::ReadFile");
-int remove(const char*) noexcept TVN_FORBIDDEN(remove, "leaves the game folder to the platform layer");
-void setbuf(FILE*, char*) noexcept TVN_FORBIDDEN(setbuf, "has no C streams");
+ssize_t read(int, void*, size_t) TVN_FORBIDDEN(read, "use plat::ReadGameFile instead");
+ssize_t write(int, const void*, size_t) TVN_FORBIDDEN(write, "use plat::WriteGameFileAtomic instead");
+int open(const char*, int, ...) TVN_FORBIDDEN(open, "use plat::ReadGameFile or plat::OpenGameStream instead");
+int close(int) TVN_FORBIDDEN(close, "use plat::ReadGameFile or plat::OpenGameStream instead");
+int remove(const char*) noexcept TVN_FORBIDDEN(remove, "the game folder is the platform layer's (platform/Files.h)");
+void setbuf(FILE*, char*) noexcept TVN_FORBIDDEN(setbuf, "use platform/Files.h instead: game code has no C streams");
+
+// The clock and the calendar: under `tvn play` the clock is virtual and the
+// dates that saves record follow it, so reading the system's bypasses both.
+time_t time(time_t*) noexcept TVN_FORBIDDEN(time, "use plat::TimeMs, or plat::LocalTime for the date, instead");
+clock_t clock() noexcept TVN_FORBIDDEN(clock, "use plat::TimeMs instead");
+int timespec_get(struct timespec*, int) noexcept TVN_FORBIDDEN(timespec_get, "use plat::TimeMs instead");
+struct tm* localtime(const time_t*) noexcept TVN_FORBIDDEN(localtime, "use plat::LocalTime instead");
+struct tm* localtime_r(const time_t*, struct tm*) noexcept TVN_FORBIDDEN(localtime_r, "use plat::LocalTime instead");
+struct tm* gmtime(const time_t*) noexcept TVN_FORBIDDEN(gmtime, "use plat::LocalTime instead");
+struct tm* gmtime_r(const time_t*, struct tm*) noexcept TVN_FORBIDDEN(gmtime_r, "use plat::LocalTime instead");
+time_t mktime(struct tm*) noexcept TVN_FORBIDDEN(mktime, "use plat::LocalTime instead");
+time_t timegm(struct tm*) noexcept TVN_FORBIDDEN(timegm, "use plat::LocalTime instead");
+char* ctime(const time_t*) noexcept TVN_FORBIDDEN(ctime, "use plat::LocalTime instead");
+char* ctime_r(const time_t*, char*) noexcept TVN_FORBIDDEN(ctime_r, "use plat::LocalTime instead");
 }
 
 #undef TVN_FORBIDDEN
 
-// C streams and console output.
-#define fopen FORBIDDEN_SYMBOL_fopen
-#define freopen FORBIDDEN_SYMBOL_freopen
-#define fdopen FORBIDDEN_SYMBOL_fdopen
-#define fclose FORBIDDEN_SYMBOL_fclose
-#define fread FORBIDDEN_SYMBOL_fread
-#define fwrite FORBIDDEN_SYMBOL_fwrite
-#define fseek FORBIDDEN_SYMBOL_fseek
-#define fseeko FORBIDDEN_SYMBOL_fseeko
-#define ftell FORBIDDEN_SYMBOL_ftell
-#define ftello FORBIDDEN_SYMBOL_ftello
-#define fgetpos FORBIDDEN_SYMBOL_fgetpos
-#define fsetpos FORBIDDEN_SYMBOL_fsetpos
-#define rewind FORBIDDEN_SYMBOL_rewind
-#define fflush FORBIDDEN_SYMBOL_fflush
-#define fgetc FORBIDDEN_SYMBOL_fgetc
-#define fgets FORBIDDEN_SYMBOL_fgets
-#define fputc FORBIDDEN_SYMBOL_fputc
-#define fputs FORBIDDEN_SYMBOL_fputs
-#define getc FORBIDDEN_SYMBOL_getc
-#define putc FORBIDDEN_SYMBOL_putc
-#define ungetc FORBIDDEN_SYMBOL_ungetc
-#define fprintf FORBIDDEN_SYMBOL_fprintf
-#define vfprintf FORBIDDEN_SYMBOL_vfprintf
-#define fscanf FORBIDDEN_SYMBOL_fscanf
-#define vfscanf FORBIDDEN_SYMBOL_vfscanf
-#define feof FORBIDDEN_SYMBOL_feof
-#define ferror FORBIDDEN_SYMBOL_ferror
-#define clearerr FORBIDDEN_SYMBOL_clearerr
-#define fileno FORBIDDEN_SYMBOL_fileno
-#define setvbuf FORBIDDEN_SYMBOL_setvbuf
-#define tmpfile FORBIDDEN_SYMBOL_tmpfile
-#define tmpnam FORBIDDEN_SYMBOL_tmpnam
-#define rename FORBIDDEN_SYMBOL_rename
-#define popen FORBIDDEN_SYMBOL_popen
-#define pclose FORBIDDEN_SYMBOL_pclose
-#define perror FORBIDDEN_SYMBOL_perror
-#define printf FORBIDDEN_SYMBOL_printf
-#define vprintf FORBIDDEN_SYMBOL_vprintf
-#define puts FORBIDDEN_SYMBOL_puts
-#define putchar FORBIDDEN_SYMBOL_putchar
-#define getchar FORBIDDEN_SYMBOL_getchar
-#define scanf FORBIDDEN_SYMBOL_scanf
+// The doors, one per family of replaced names.
+#define TVN_REFUSED(name, door) FORBIDDEN_SYMBOL_##name##__##door
+#define TVN_USE_FILES(name) TVN_REFUSED(name, use_platform_Files_h)
+#define TVN_USE_MESSAGE_BOX(name) TVN_REFUSED(name, use_plat_MessageBox)
+#define TVN_USE_POST_QUIT(name) TVN_REFUSED(name, use_plat_PostQuit)
+#define TVN_NO_PROGRAMS(name) TVN_REFUSED(name, the_game_starts_no_other_program)
+#define TVN_NO_LIBRARIES(name) TVN_REFUSED(name, the_game_loads_no_libraries)
+#define TVN_NO_SIGNALS(name) TVN_REFUSED(name, signals_are_the_platform_layers)
+#define TVN_USE_STD_THREAD(name) TVN_REFUSED(name, use_std_thread_and_the_standard_mutexes)
+#define TVN_USE_SETTINGS(name) TVN_REFUSED(name, use_plat_IniGetInt_or_plat_GameRoot)
+#define TVN_USE_SLEEP_MS(name) TVN_REFUSED(name, use_plat_SleepMs)
+#define TVN_USE_TIME_MS(name) TVN_REFUSED(name, use_plat_TimeMs)
+#define TVN_USE_LOCAL_TIME(name) TVN_REFUSED(name, use_plat_TimeMs_or_plat_LocalTime)
+#define TVN_USE_FIXED_SEED(name) TVN_REFUSED(name, seed_a_generator_with_a_fixed_value)
 
-// Descriptors, folders and file metadata.
-#define openat FORBIDDEN_SYMBOL_openat
-#define creat FORBIDDEN_SYMBOL_creat
-#define pread FORBIDDEN_SYMBOL_pread
-#define pwrite FORBIDDEN_SYMBOL_pwrite
-#define lseek FORBIDDEN_SYMBOL_lseek
-#define stat FORBIDDEN_SYMBOL_stat
-#define fstat FORBIDDEN_SYMBOL_fstat
-#define lstat FORBIDDEN_SYMBOL_lstat
-#define access FORBIDDEN_SYMBOL_access
-#define unlink FORBIDDEN_SYMBOL_unlink
-#define unlinkat FORBIDDEN_SYMBOL_unlinkat
-#define rmdir FORBIDDEN_SYMBOL_rmdir
-#define mkdir FORBIDDEN_SYMBOL_mkdir
-#define chdir FORBIDDEN_SYMBOL_chdir
-#define getcwd FORBIDDEN_SYMBOL_getcwd
-#define opendir FORBIDDEN_SYMBOL_opendir
-#define readdir FORBIDDEN_SYMBOL_readdir
-#define closedir FORBIDDEN_SYMBOL_closedir
-#define fsync FORBIDDEN_SYMBOL_fsync
-#define fdatasync FORBIDDEN_SYMBOL_fdatasync
-#define ftruncate FORBIDDEN_SYMBOL_ftruncate
-#define truncate FORBIDDEN_SYMBOL_truncate
-#define chmod FORBIDDEN_SYMBOL_chmod
-#define dup FORBIDDEN_SYMBOL_dup
-#define dup2 FORBIDDEN_SYMBOL_dup2
-#define pipe FORBIDDEN_SYMBOL_pipe
-#define symlink FORBIDDEN_SYMBOL_symlink
-#define readlink FORBIDDEN_SYMBOL_readlink
-#define link FORBIDDEN_SYMBOL_link
-#define flock FORBIDDEN_SYMBOL_flock
-#define mmap FORBIDDEN_SYMBOL_mmap
-#define munmap FORBIDDEN_SYMBOL_munmap
-#define ioctl FORBIDDEN_SYMBOL_ioctl
-#define fcntl FORBIDDEN_SYMBOL_fcntl
+// C streams, descriptors, folders and file metadata.
+#define fopen TVN_USE_FILES(fopen)
+#define freopen TVN_USE_FILES(freopen)
+#define fdopen TVN_USE_FILES(fdopen)
+#define fclose TVN_USE_FILES(fclose)
+#define fread TVN_USE_FILES(fread)
+#define fwrite TVN_USE_FILES(fwrite)
+#define fseek TVN_USE_FILES(fseek)
+#define fseeko TVN_USE_FILES(fseeko)
+#define ftell TVN_USE_FILES(ftell)
+#define ftello TVN_USE_FILES(ftello)
+#define fgetpos TVN_USE_FILES(fgetpos)
+#define fsetpos TVN_USE_FILES(fsetpos)
+#define rewind TVN_USE_FILES(rewind)
+#define fflush TVN_USE_FILES(fflush)
+#define fgetc TVN_USE_FILES(fgetc)
+#define fgets TVN_USE_FILES(fgets)
+#define fputc TVN_USE_FILES(fputc)
+#define fputs TVN_USE_FILES(fputs)
+#define getc TVN_USE_FILES(getc)
+#define putc TVN_USE_FILES(putc)
+#define ungetc TVN_USE_FILES(ungetc)
+#define fprintf TVN_USE_FILES(fprintf)
+#define vfprintf TVN_USE_FILES(vfprintf)
+#define fscanf TVN_USE_FILES(fscanf)
+#define vfscanf TVN_USE_FILES(vfscanf)
+#define feof TVN_USE_FILES(feof)
+#define ferror TVN_USE_FILES(ferror)
+#define clearerr TVN_USE_FILES(clearerr)
+#define fileno TVN_USE_FILES(fileno)
+#define setvbuf TVN_USE_FILES(setvbuf)
+#define tmpfile TVN_USE_FILES(tmpfile)
+#define tmpnam TVN_USE_FILES(tmpnam)
+#define rename TVN_USE_FILES(rename)
+#define openat TVN_USE_FILES(openat)
+#define creat TVN_USE_FILES(creat)
+#define pread TVN_USE_FILES(pread)
+#define pwrite TVN_USE_FILES(pwrite)
+#define lseek TVN_USE_FILES(lseek)
+#define stat TVN_USE_FILES(stat)
+#define fstat TVN_USE_FILES(fstat)
+#define lstat TVN_USE_FILES(lstat)
+#define access TVN_USE_FILES(access)
+#define unlink TVN_USE_FILES(unlink)
+#define unlinkat TVN_USE_FILES(unlinkat)
+#define rmdir TVN_USE_FILES(rmdir)
+#define mkdir TVN_USE_FILES(mkdir)
+#define chdir TVN_USE_FILES(chdir)
+#define getcwd TVN_USE_FILES(getcwd)
+#define opendir TVN_USE_FILES(opendir)
+#define readdir TVN_USE_FILES(readdir)
+#define closedir TVN_USE_FILES(closedir)
+#define fsync TVN_USE_FILES(fsync)
+#define fdatasync TVN_USE_FILES(fdatasync)
+#define ftruncate TVN_USE_FILES(ftruncate)
+#define truncate TVN_USE_FILES(truncate)
+#define chmod TVN_USE_FILES(chmod)
+#define dup TVN_USE_FILES(dup)
+#define dup2 TVN_USE_FILES(dup2)
+#define pipe TVN_USE_FILES(pipe)
+#define symlink TVN_USE_FILES(symlink)
+#define readlink TVN_USE_FILES(readlink)
+#define link TVN_USE_FILES(link)
+#define flock TVN_USE_FILES(flock)
+#define mmap TVN_USE_FILES(mmap)
+#define munmap TVN_USE_FILES(munmap)
+#define ioctl TVN_USE_FILES(ioctl)
+#define fcntl TVN_USE_FILES(fcntl)
 
-// Processes, signals and libraries.
-#define fork FORBIDDEN_SYMBOL_fork
-#define vfork FORBIDDEN_SYMBOL_vfork
-#define execl FORBIDDEN_SYMBOL_execl
-#define execle FORBIDDEN_SYMBOL_execle
-#define execlp FORBIDDEN_SYMBOL_execlp
-#define execv FORBIDDEN_SYMBOL_execv
-#define execve FORBIDDEN_SYMBOL_execve
-#define execvp FORBIDDEN_SYMBOL_execvp
-#define execvpe FORBIDDEN_SYMBOL_execvpe
-#define fexecve FORBIDDEN_SYMBOL_fexecve
-#define system FORBIDDEN_SYMBOL_system
-#define posix_spawn FORBIDDEN_SYMBOL_posix_spawn
-#define posix_spawnp FORBIDDEN_SYMBOL_posix_spawnp
-#define waitpid FORBIDDEN_SYMBOL_waitpid
-#define kill FORBIDDEN_SYMBOL_kill
-#define raise FORBIDDEN_SYMBOL_raise
-#define signal FORBIDDEN_SYMBOL_signal
-#define sigaction FORBIDDEN_SYMBOL_sigaction
-#define exit FORBIDDEN_SYMBOL_exit
-#define _exit FORBIDDEN_SYMBOL__exit
-#define _Exit FORBIDDEN_SYMBOL__Exit
-#define quick_exit FORBIDDEN_SYMBOL_quick_exit
-#define atexit FORBIDDEN_SYMBOL_atexit
-#define at_quick_exit FORBIDDEN_SYMBOL_at_quick_exit
-#define dlopen FORBIDDEN_SYMBOL_dlopen
-#define dlsym FORBIDDEN_SYMBOL_dlsym
-#define dlclose FORBIDDEN_SYMBOL_dlclose
+// Console input and output: the player sees no console.
+#define perror TVN_USE_MESSAGE_BOX(perror)
+#define printf TVN_USE_MESSAGE_BOX(printf)
+#define vprintf TVN_USE_MESSAGE_BOX(vprintf)
+#define puts TVN_USE_MESSAGE_BOX(puts)
+#define putchar TVN_USE_MESSAGE_BOX(putchar)
+#define getchar TVN_USE_MESSAGE_BOX(getchar)
+#define scanf TVN_USE_MESSAGE_BOX(scanf)
+
+// Ending the process.
+#define exit TVN_USE_POST_QUIT(exit)
+#define _exit TVN_USE_POST_QUIT(_exit)
+#define _Exit TVN_USE_POST_QUIT(_Exit)
+#define quick_exit TVN_USE_POST_QUIT(quick_exit)
+#define atexit TVN_USE_POST_QUIT(atexit)
+#define at_quick_exit TVN_USE_POST_QUIT(at_quick_exit)
+
+// Other programs and libraries.
+#define fork TVN_NO_PROGRAMS(fork)
+#define vfork TVN_NO_PROGRAMS(vfork)
+#define execl TVN_NO_PROGRAMS(execl)
+#define execle TVN_NO_PROGRAMS(execle)
+#define execlp TVN_NO_PROGRAMS(execlp)
+#define execv TVN_NO_PROGRAMS(execv)
+#define execve TVN_NO_PROGRAMS(execve)
+#define execvp TVN_NO_PROGRAMS(execvp)
+#define execvpe TVN_NO_PROGRAMS(execvpe)
+#define fexecve TVN_NO_PROGRAMS(fexecve)
+#define system TVN_NO_PROGRAMS(system)
+#define posix_spawn TVN_NO_PROGRAMS(posix_spawn)
+#define posix_spawnp TVN_NO_PROGRAMS(posix_spawnp)
+#define waitpid TVN_NO_PROGRAMS(waitpid)
+#define popen TVN_NO_PROGRAMS(popen)
+#define pclose TVN_NO_PROGRAMS(pclose)
+#define dlopen TVN_NO_LIBRARIES(dlopen)
+#define dlsym TVN_NO_LIBRARIES(dlsym)
+#define dlclose TVN_NO_LIBRARIES(dlclose)
+
+// Signals.
+#define kill TVN_NO_SIGNALS(kill)
+#define raise TVN_NO_SIGNALS(raise)
+#define signal TVN_NO_SIGNALS(signal)
+#define sigaction TVN_NO_SIGNALS(sigaction)
+#define pthread_kill TVN_NO_SIGNALS(pthread_kill)
+#define pthread_sigmask TVN_NO_SIGNALS(pthread_sigmask)
 
 // Threads below std::thread and the standard mutexes.
-#define pthread_create FORBIDDEN_SYMBOL_pthread_create
-#define pthread_join FORBIDDEN_SYMBOL_pthread_join
-#define pthread_detach FORBIDDEN_SYMBOL_pthread_detach
-#define pthread_exit FORBIDDEN_SYMBOL_pthread_exit
-#define pthread_cancel FORBIDDEN_SYMBOL_pthread_cancel
-#define pthread_kill FORBIDDEN_SYMBOL_pthread_kill
-#define pthread_self FORBIDDEN_SYMBOL_pthread_self
-#define pthread_mutex_init FORBIDDEN_SYMBOL_pthread_mutex_init
-#define pthread_mutex_destroy FORBIDDEN_SYMBOL_pthread_mutex_destroy
-#define pthread_mutex_lock FORBIDDEN_SYMBOL_pthread_mutex_lock
-#define pthread_mutex_trylock FORBIDDEN_SYMBOL_pthread_mutex_trylock
-#define pthread_mutex_unlock FORBIDDEN_SYMBOL_pthread_mutex_unlock
-#define pthread_mutex_timedlock FORBIDDEN_SYMBOL_pthread_mutex_timedlock
-#define pthread_cond_init FORBIDDEN_SYMBOL_pthread_cond_init
-#define pthread_cond_destroy FORBIDDEN_SYMBOL_pthread_cond_destroy
-#define pthread_cond_wait FORBIDDEN_SYMBOL_pthread_cond_wait
-#define pthread_cond_timedwait FORBIDDEN_SYMBOL_pthread_cond_timedwait
-#define pthread_cond_signal FORBIDDEN_SYMBOL_pthread_cond_signal
-#define pthread_cond_broadcast FORBIDDEN_SYMBOL_pthread_cond_broadcast
-#define pthread_once FORBIDDEN_SYMBOL_pthread_once
-#define pthread_key_create FORBIDDEN_SYMBOL_pthread_key_create
-#define pthread_key_delete FORBIDDEN_SYMBOL_pthread_key_delete
-#define pthread_getspecific FORBIDDEN_SYMBOL_pthread_getspecific
-#define pthread_setspecific FORBIDDEN_SYMBOL_pthread_setspecific
-#define pthread_attr_init FORBIDDEN_SYMBOL_pthread_attr_init
-#define pthread_attr_destroy FORBIDDEN_SYMBOL_pthread_attr_destroy
-#define pthread_setname_np FORBIDDEN_SYMBOL_pthread_setname_np
-#define pthread_sigmask FORBIDDEN_SYMBOL_pthread_sigmask
-#define pthread_rwlock_rdlock FORBIDDEN_SYMBOL_pthread_rwlock_rdlock
-#define pthread_rwlock_wrlock FORBIDDEN_SYMBOL_pthread_rwlock_wrlock
-#define pthread_rwlock_unlock FORBIDDEN_SYMBOL_pthread_rwlock_unlock
-#define sched_yield FORBIDDEN_SYMBOL_sched_yield
+#define pthread_create TVN_USE_STD_THREAD(pthread_create)
+#define pthread_join TVN_USE_STD_THREAD(pthread_join)
+#define pthread_detach TVN_USE_STD_THREAD(pthread_detach)
+#define pthread_exit TVN_USE_STD_THREAD(pthread_exit)
+#define pthread_cancel TVN_USE_STD_THREAD(pthread_cancel)
+#define pthread_self TVN_USE_STD_THREAD(pthread_self)
+#define pthread_mutex_init TVN_USE_STD_THREAD(pthread_mutex_init)
+#define pthread_mutex_destroy TVN_USE_STD_THREAD(pthread_mutex_destroy)
+#define pthread_mutex_lock TVN_USE_STD_THREAD(pthread_mutex_lock)
+#define pthread_mutex_trylock TVN_USE_STD_THREAD(pthread_mutex_trylock)
+#define pthread_mutex_unlock TVN_USE_STD_THREAD(pthread_mutex_unlock)
+#define pthread_mutex_timedlock TVN_USE_STD_THREAD(pthread_mutex_timedlock)
+#define pthread_cond_init TVN_USE_STD_THREAD(pthread_cond_init)
+#define pthread_cond_destroy TVN_USE_STD_THREAD(pthread_cond_destroy)
+#define pthread_cond_wait TVN_USE_STD_THREAD(pthread_cond_wait)
+#define pthread_cond_timedwait TVN_USE_STD_THREAD(pthread_cond_timedwait)
+#define pthread_cond_signal TVN_USE_STD_THREAD(pthread_cond_signal)
+#define pthread_cond_broadcast TVN_USE_STD_THREAD(pthread_cond_broadcast)
+#define pthread_once TVN_USE_STD_THREAD(pthread_once)
+#define pthread_key_create TVN_USE_STD_THREAD(pthread_key_create)
+#define pthread_key_delete TVN_USE_STD_THREAD(pthread_key_delete)
+#define pthread_getspecific TVN_USE_STD_THREAD(pthread_getspecific)
+#define pthread_setspecific TVN_USE_STD_THREAD(pthread_setspecific)
+#define pthread_attr_init TVN_USE_STD_THREAD(pthread_attr_init)
+#define pthread_attr_destroy TVN_USE_STD_THREAD(pthread_attr_destroy)
+#define pthread_setname_np TVN_USE_STD_THREAD(pthread_setname_np)
+#define pthread_rwlock_rdlock TVN_USE_STD_THREAD(pthread_rwlock_rdlock)
+#define pthread_rwlock_wrlock TVN_USE_STD_THREAD(pthread_rwlock_wrlock)
+#define pthread_rwlock_unlock TVN_USE_STD_THREAD(pthread_rwlock_unlock)
+#define sched_yield TVN_USE_STD_THREAD(sched_yield)
 
-// The environment, sleeping and the system clocks (plat::TimeMs, plat::SleepMs).
-#define getenv FORBIDDEN_SYMBOL_getenv
-#define secure_getenv FORBIDDEN_SYMBOL_secure_getenv
-#define setenv FORBIDDEN_SYMBOL_setenv
-#define unsetenv FORBIDDEN_SYMBOL_unsetenv
-#define putenv FORBIDDEN_SYMBOL_putenv
-#define clearenv FORBIDDEN_SYMBOL_clearenv
-#define sleep FORBIDDEN_SYMBOL_sleep
-#define usleep FORBIDDEN_SYMBOL_usleep
-#define nanosleep FORBIDDEN_SYMBOL_nanosleep
-#define clock_nanosleep FORBIDDEN_SYMBOL_clock_nanosleep
-#define clock_gettime FORBIDDEN_SYMBOL_clock_gettime
-#define gettimeofday FORBIDDEN_SYMBOL_gettimeofday
+// The environment.
+#define getenv TVN_USE_SETTINGS(getenv)
+#define secure_getenv TVN_USE_SETTINGS(secure_getenv)
+#define setenv TVN_USE_SETTINGS(setenv)
+#define unsetenv TVN_USE_SETTINGS(unsetenv)
+#define putenv TVN_USE_SETTINGS(putenv)
+#define clearenv TVN_USE_SETTINGS(clearenv)
+
+// Sleeping and the system clocks (see the calendar functions above).
+#define sleep TVN_USE_SLEEP_MS(sleep)
+#define usleep TVN_USE_SLEEP_MS(usleep)
+#define nanosleep TVN_USE_SLEEP_MS(nanosleep)
+#define clock_nanosleep TVN_USE_SLEEP_MS(clock_nanosleep)
+#define sleep_until TVN_USE_SLEEP_MS(sleep_until)
+#ifndef TVN_WALL_ALLOWS_sleep_for
+#define sleep_for TVN_USE_SLEEP_MS(sleep_for)
+#endif
+#define clock_gettime TVN_USE_TIME_MS(clock_gettime)
+#define gettimeofday TVN_USE_TIME_MS(gettimeofday)
+#define high_resolution_clock TVN_USE_TIME_MS(high_resolution_clock)
+#ifndef TVN_WALL_ALLOWS_steady_clock
+#define steady_clock TVN_USE_TIME_MS(steady_clock)
+#endif
+#define system_clock TVN_USE_LOCAL_TIME(system_clock)
+
+// Randomness that differs from run to run: the game's is seeded, so that a
+// replay draws the same.
+#define random_device TVN_USE_FIXED_SEED(random_device)

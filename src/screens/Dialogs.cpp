@@ -187,6 +187,11 @@ intptr_t RunFontDialog(const FontDialogParams& params) {
   while (length < kFaceBufferSize - 1 && params.faceBuffer[length]) ++length;
   const std::string current(params.faceBuffer, length);
   spec.list.selected = plat::FindListText(spec.list.items, current.c_str());
+  // A face the list does not hold (the default Windows face, a face since
+  // removed) preselects the face the message window draws with for it, so
+  // that OK keeps a working face instead of storing an empty one.
+  if (spec.list.selected < 0)
+    spec.list.selected = plat::FindListText(spec.list.items, plat::FontListedFaceFor(current.c_str()).c_str());
 
   i32 selected = -1;
   const intptr_t answer = dialog.Run(&selected);

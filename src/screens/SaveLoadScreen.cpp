@@ -253,7 +253,10 @@ int SaveLoadScreen::DrawSlot(i32 i, i32 last, Surface* work, TextCanvas* canvas)
     const FontSpec spec{DefaultFontFace(), 12, 18};
     if (!canvas->Create(window, kCaptionCanvasWidth, kCaptionCanvasHeight, &spec)) return 0;
   }
-  if (!canvas->Layout(caption)) return 0;
+  // A caption longer than the canvas is drawn as far as it fits: a story may
+  // set 255 bytes, and a page that failed on it would keep every save out of
+  // reach (the screen opens on the page of the slot saved last).
+  if (!canvas->LayoutClipped(caption)) return 0;
   DrawCaption(canvas->coverage.get(), x + 16, y + 177);
 
   // Year, month, day, hour and minute, every digit taken % 10 of a field

@@ -47,8 +47,9 @@ const ScriptCommand* ScanNext(Game& game) {
 
 }  // namespace
 
-int ReadOperand(Game& game, i32 kind, i32 value, i32* out) {
-  switch (static_cast<OperandKind>(kind)) {
+int ReadOperand(Game& game, PayloadOperand operand, i32* out) {
+  const i32 value = operand.value;
+  switch (static_cast<OperandKind>(operand.kind)) {
     case OperandKind::Literal:
       *out = value;
       return 1;
@@ -130,15 +131,15 @@ int RunCommand(Game& game, ScriptOpcode op, const u8* p, u32 size) {
     case ScriptOpcode::Calc:
       return Cmd_Calc(game, p, size);
     case ScriptOpcode::Check:
-      return PayloadU32(p, 0) == kScriptCheckValue;
+      return PayloadReader<ScriptOpcode::Check>(p).U32("value") == kScriptCheckValue;
     case ScriptOpcode::SaveModeFlags: {
-      const i32 index = PayloadI32(p, 0);
+      const i32 index = PayloadReader<ScriptOpcode::SaveModeFlags>(p).I32("flag");
       if (!LocalFlagIndex(index)) return 0;
       game.localFlags[index] = game.modeFlags & (ModeFlags::SkipRead | ModeFlags::AutoPlay);
       return 1;
     }
     case ScriptOpcode::LoadModeFlags: {
-      const i32 index = PayloadI32(p, 0);
+      const i32 index = PayloadReader<ScriptOpcode::LoadModeFlags>(p).I32("flag");
       if (!LocalFlagIndex(index)) return 0;
       game.modeFlags = static_cast<u8>(game.localFlags[index] & 0xFF);
       return 1;
@@ -152,7 +153,7 @@ int RunCommand(Game& game, ScriptOpcode op, const u8* p, u32 size) {
 
 int Cmd_Jump(Game& game, const u8* p, u32) {
   game.ifDepth = 0;
-  if (!game.script.Load(reinterpret_cast<const char*>(p + 4))) return 0;
+  if (!game.script.Load(PayloadReader<ScriptOpcode::Jump>(p).Name("script"))) return 0;
   game.state = GameState::Script;
   return 1;
 }
@@ -160,7 +161,7 @@ int Cmd_Jump(Game& game, const u8* p, u32) {
 int Cmd_Call(Game& game, const u8* p, u32) {
   if (!game.PushCallFrame(nullptr)) return 0;
   game.ifDepth = 0;
-  if (!game.script.Load(reinterpret_cast<const char*>(p + 4))) return 0;
+  if (!game.script.Load(PayloadReader<ScriptOpcode::Call>(p).Name("script"))) return 0;
   game.state = GameState::Script;
   return 1;
 }
@@ -196,9 +197,9 @@ int Game::PushCallFrame(const CallFrame* record) {
 }
 
 int Cmd_Goto(Game& game, const u8* p, u32) {
-  const u32 length = PayloadU32(p, 0);
-  std::vector<char> label(static_cast<size_t>(length) + 1, '\0');
-  std::memcpy(label.data(), p + 4, length);
+  const PayloadText text = PayloadReader<ScriptOpcode::Goto>(p).Text("label");
+  std::vector<char> label(static_cast<size_t>(text.length) + 1, '\0');
+  std::memcpy(label.data(), text.bytes, text.length);
   if (!game.script.Seek(0, 2, label.data())) return 0;
   game.ifDepth = 0;
   return 1;
@@ -257,12 +258,13 @@ int ScanToBlockEnd(Game& game, bool stopAtElse, ScriptOpcode* closing) {
 }
 
 int Cmd_If(Game& game, const u8* p, u32) {
-  if (PayloadU32(p, 0) != kIfForm) return 0;
+  const PayloadReader<ScriptOpcode::If> in(p);
+  if (in.U32("form") != kIfForm) return 0;
   i32 a, b;
   int truth;
-  if (!ReadOperand(game, PayloadI32(p, 12), PayloadI32(p, 16), &a)) return 0;
-  if (!ReadOperand(game, PayloadI32(p, 28), PayloadI32(p, 32), &b)) return 0;
-  if (!Compare(a, PayloadI32(p, 24), b, &truth)) return 0;
+  if (!ReadOperand(game, in.Operand("a"), &a)) return 0;
+  if (!ReadOperand(game, in.Operand("b"), &b)) return 0;
+  if (!Compare(a, in.I32("op"), b, &truth)) return 0;
   const i32 mine = static_cast<i32>(static_cast<u32>(game.ifDepth) + 1);
   game.ifDepth = mine;
   if (truth) return 1;
@@ -305,18 +307,20 @@ int CalcApply(i32 a, i32 op, i32 b, i32* out) {
 }
 
 int Cmd_Calc(Game& game, const u8* p, u32) {
-  const u32 mode = PayloadU32(p, 0);
+  const PayloadReader<ScriptOpcode::Calc> in(p);
+  const u32 mode = in.U32("mode");
   if (mode > kCalcCombineMode) return 1;
-  const i32 dstKind = PayloadI32(p, 12);
-  const i32 dst = PayloadI32(p, 16);
+  const PayloadOperand target = in.Operand("dst");
+  const i32 dstKind = target.kind;
+  const i32 dst = target.value;
   if (dstKind != static_cast<i32>(OperandKind::Local) && dstKind != static_cast<i32>(OperandKind::Global)) return 0;
   if (dst < 0 || dst >= kFlagCount) return 0;
   i32 value;
-  if (!ReadOperand(game, PayloadI32(p, 28), PayloadI32(p, 32), &value)) return 0;
+  if (!ReadOperand(game, in.Operand("a"), &value)) return 0;
   if (mode == kCalcCombineMode) {
     i32 b;
-    if (!ReadOperand(game, PayloadI32(p, 44), PayloadI32(p, 48), &b)) return 0;
-    if (!CalcApply(value, PayloadI32(p, 40), b, &value)) return 0;
+    if (!ReadOperand(game, in.Operand("b"), &b)) return 0;
+    if (!CalcApply(value, in.I32("op"), b, &value)) return 0;
   }
   if (dstKind == static_cast<i32>(OperandKind::Local)) {
     game.localFlags[dst] = value;

@@ -56,60 +56,66 @@ int CopyName(const u8* bytes, u32 length, char (&field)[256]) {
 }
 
 int Cmd_LoadSprite(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::LoadSprite> in(p);
   char path[256];
-  const u32 index = PayloadU32(p, 4);
-  const u32 key = PayloadU32(p, 8);
-  if (!CopyName(p + 32, PayloadU32(p, 0), path) ||
-      !game.graphics.LoadPakImage(path, index, ImageKind::Sprite, key)) {
+  const u32 index = in.U32("entry");
+  const u32 key = in.U32("key");
+  if (!CopyName(in.Text("path"), path) || !game.graphics.LoadPakImage(path, index, ImageKind::Sprite, key)) {
     static const std::string text = plat::Utf8ToCp932("画像ファイルを読み込めませんでした");
     game.ShowError(text.c_str());
     return 0;
   }
   SpriteEntry* sprite = game.graphics.FindSprite(key);
   if (sprite == nullptr) return 0;
-  sprite->x = PayloadI32(p, 12);
-  sprite->y = PayloadI32(p, 16);
-  sprite->blur = PayloadI32(p, 28);
-  return ApplyTransitionRule(game, PayloadI32(p, 20), PayloadI32(p, 24));
+  sprite->x = in.I32("x");
+  sprite->y = in.I32("y");
+  sprite->blur = in.I32("blur");
+  return ApplyTransitionRule(game, in.I32("type"), in.I32("param"));
 }
 
 int Cmd_RemoveSprite(Game& game, const u8* p, u32) {
-  game.graphics.RemoveSprite(PayloadU32(p, 0));
-  return ApplyTransitionRule(game, PayloadI32(p, 4), PayloadI32(p, 8));
+  const PayloadReader<ScriptOpcode::RemoveSprite> in(p);
+  game.graphics.RemoveSprite(in.U32("key"));
+  return ApplyTransitionRule(game, in.I32("type"), in.I32("param"));
 }
 
 int Cmd_LoadBackground(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::LoadBackground> in(p);
   char path[256];
-  if (!CopyName(p + 32, PayloadU32(p, 0), path)) return 0;
-  if (!game.graphics.LoadPakImage(path, PayloadU32(p, 4), ImageKind::Background, 0)) return 0;
-  return ApplyTransitionRule(game, PayloadI32(p, 20), PayloadI32(p, 24));
+  if (!CopyName(in.Text("path"), path)) return 0;
+  if (!game.graphics.LoadPakImage(path, in.U32("entry"), ImageKind::Background, 0)) return 0;
+  return ApplyTransitionRule(game, in.I32("type"), in.I32("param"));
 }
 
 int Cmd_ClearBackground(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::ClearBackground> in(p);
   game.graphics.FreeBackground();
-  return ApplyTransitionRule(game, PayloadI32(p, 4), PayloadI32(p, 8));
+  return ApplyTransitionRule(game, in.I32("type"), in.I32("param"));
 }
 
 int Cmd_LoadPicture(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::LoadPicture> in(p);
   char path[256];
-  if (!CopyName(p + 32, PayloadU32(p, 0), path)) return 0;
-  return game.graphics.LoadPakImage(path, PayloadU32(p, 4), ImageKind::Image, PayloadU32(p, 8));
+  if (!CopyName(in.Text("path"), path)) return 0;
+  return game.graphics.LoadPakImage(path, in.U32("entry"), ImageKind::Image, in.U32("key"));
 }
 
 int Cmd_Transition(Game& game, const u8* p, u32) {
-  return ApplyTransitionRule(game, PayloadI32(p, 0), PayloadI32(p, 4));
+  const PayloadReader<ScriptOpcode::Transition> in(p);
+  return ApplyTransitionRule(game, in.I32("type"), in.I32("param"));
 }
 
 int Cmd_MoveSprite(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::MoveSprite> in(p);
+  const PayloadIndirect fields[] = {in.Indirect("key"), in.Indirect("x"), in.Indirect("y"), in.Indirect("type"),
+                                    in.Indirect("param")};
   i32 values[5];
   for (int i = 0; i < 5; ++i) {
-    const u32 indirect = PayloadU32(p, 8 * i);
-    const i32 value = PayloadI32(p, 8 * i + 4);
-    if (indirect != 0) {
-      if (!LocalFlagIndex(value)) return 0;
-      values[i] = game.localFlags[value];
+    if (fields[i].indirect != 0) {
+      if (!LocalFlagIndex(fields[i].value)) return 0;
+      values[i] = game.localFlags[fields[i].value];
     } else {
-      values[i] = value;
+      values[i] = fields[i].value;
     }
   }
   SpriteEntry* sprite = game.graphics.FindSprite(static_cast<u32>(values[0]));
@@ -120,13 +126,14 @@ int Cmd_MoveSprite(Game& game, const u8* p, u32) {
 }
 
 int Cmd_RuleTransition(Game& game, const u8* p, u32) {
+  const PayloadReader<ScriptOpcode::RuleTransition> in(p);
   TransitionParams params;
-  if (!CopyName(p + 16, PayloadU32(p, 0), params.rulePath)) return 0;
-  params.ruleIndex = PayloadI32(p, 4);
-  params.durationMs = PayloadI32(p, 8);
+  if (!CopyName(in.Text("path"), params.rulePath)) return 0;
+  params.ruleIndex = in.I32("entry");
+  params.durationMs = in.I32("ms");
   game.state = GameState::Graphics;
   if (!EffectsOn(game) || Skipping(game)) return BeginCut(game);
-  const TransitionType t = PayloadU32(p, 12) != 0 ? TransitionType::RuleFade : TransitionType::RuleWipe;
+  const TransitionType t = in.U32("variant") != 0 ? TransitionType::RuleFade : TransitionType::RuleWipe;
   game.graphics.transitionType = t;
   return game.graphics.BeginTransition(t, &params);
 }
@@ -134,9 +141,10 @@ int Cmd_RuleTransition(Game& game, const u8* p, u32) {
 int Cmd_SpecialTransition(Game& game, const u8* p, u32) {
   game.state = GameState::Graphics;
   if (!EffectsOn(game) || Skipping(game)) return BeginCut(game);
+  const PayloadReader<ScriptOpcode::SpecialTransition> in(p);
   TransitionParams params;
-  params.subtype = static_cast<SpecialTransition>(PayloadI32(p, 0));
-  params.durationMs = PayloadI32(p, 4);
+  params.subtype = static_cast<SpecialTransition>(in.I32("subtype"));
+  params.durationMs = in.I32("ms");
   game.graphics.transitionType = TransitionType::Special;
   return game.graphics.BeginTransition(TransitionType::Special, &params);
 }

@@ -50,7 +50,10 @@ int Script::Load(std::string_view name) {
   PakArchive archive;
   if (!OpenArchive(&archive, kScriptArchivePath, kScriptArchiveKind, kScriptArchiveMagic)) return 0;
   PakEntry entry;
-  if (!archive.FindByName(wanted, &entry, kScriptNameSize)) return 0;
+  if (!archive.FindByName(wanted, &entry, kScriptNameSize)) {
+    plat::NoteFailedOpen(std::string(kScriptArchivePath) + ":" + wanted);
+    return 0;
+  }
   if (!ReadScriptHeader(&archive, entry, header)) return 0;
   header[kScriptHeaderSize] = 0;
 
@@ -77,11 +80,13 @@ int Script::Seek(i32 value, i32 mode, const char* label) {
       const size_t wantedLength = std::strlen(label);
       for (size_t i = 0; i < commands.size(); ++i) {
         const ScriptCommand& c = commands[i];
-        if (c.opcode != static_cast<u32>(ScriptOpcode::Label) || c.size < 4) continue;
-        u64 length = PayloadU32(c.payload.data(), 0);
-        if (length > c.size - 4) continue;  // a label whose text runs past its payload never matches
-        const char* text = reinterpret_cast<const char*>(c.payload.data()) + 4;
-        const size_t textLength = BoundedLength(text, static_cast<size_t>(length));
+        using LabelReader = PayloadReader<ScriptOpcode::Label>;
+        if (c.opcode != static_cast<u32>(ScriptOpcode::Label) || c.size < LabelReader::kLayout.fixed) continue;
+        const PayloadText run = LabelReader(c.payload.data()).Text("label");
+        // a label whose text runs past its payload never matches
+        if (run.length > c.size - LabelReader::kLayout.fixed) continue;
+        const char* text = reinterpret_cast<const char*>(run.bytes);
+        const size_t textLength = BoundedLength(text, run.length);
         if (textLength == wantedLength && std::memcmp(text, label, textLength) == 0) {
           position = static_cast<i32>(i);
           return 1;
@@ -147,12 +152,14 @@ int Script::SaveReadFlags() {
 }
 
 void DescrambleMessage(u8* payload, u32 size) {
-  if (size < 20) return;
-  const u64 nameLength = PayloadU32(payload, 12);
-  const u64 textLength = PayloadU32(payload, 16);
-  if (20 + nameLength + textLength > size) return;
-  ScrambleRun(payload + 20, static_cast<u32>(nameLength));
-  ScrambleRun(payload + 20 + nameLength, static_cast<u32>(textLength));
+  using MessageReader = PayloadReader<ScriptOpcode::Message>;
+  if (size < MessageReader::kLayout.fixed) return;
+  const MessageReader in(payload);
+  const PayloadText name = in.Text("name");
+  const PayloadText text = in.Text("text");
+  if (u64{MessageReader::kLayout.fixed} + name.length + text.length > size) return;
+  ScrambleRun(payload + in.TextAt("name"), name.length);
+  ScrambleRun(payload + in.TextAt("text"), text.length);
 }
 
 int ReadScriptHeader(PakArchive* archive, const PakEntry& entry, u8* header) {

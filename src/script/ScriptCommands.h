@@ -18,7 +18,7 @@ int RunPictureCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
 int RunStoryCommand(Game& game, ScriptOpcode op, const u8* payload, u32 size);
 
 // A value by operand kind: a literal, a local or a global flag (index 0..255).
-int ReadOperand(Game& game, i32 kind, i32 value, i32* out);
+int ReadOperand(Game& game, PayloadOperand operand, i32* out);
 int LocalFlagIndex(i32 index);
 
 int Cmd_Jump(Game& game, const u8* payload, u32 size);
@@ -41,6 +41,7 @@ int Cmd_SpecialTransition(Game& game, const u8* payload, u32 size);
 // Copies a name of `length` bytes from a payload into a 256-byte field,
 // terminated; 0 when it does not fit (256 bytes or more).
 int CopyName(const u8* bytes, u32 length, char (&field)[256]);
+inline int CopyName(const PayloadText& text, char (&field)[256]) { return CopyName(text.bytes, text.length, field); }
 
 // The auto-play deadline of a message of `textLength` bytes on the 31-bit
 // clock: (textLength / 4 / k + 2) seconds from now, k = 18, 8, 4 for the auto

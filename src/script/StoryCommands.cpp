@@ -11,10 +11,6 @@ namespace {
 
 bool Skipping(const Game& game) { return (game.modeFlags & ModeFlags::SkipMask) != 0; }
 
-int CopyText(const u8* p, u32 lengthAt, u32 dataAt, char (&field)[256]) {
-  return CopyName(p + dataAt, PayloadU32(p, lengthAt), field);
-}
-
 // A run of script bytes as a C string would read it: up to its first NUL.
 std::string TerminatedRun(const u8* bytes, u32 length) {
   const char* text = reinterpret_cast<const char*>(bytes);
@@ -27,20 +23,20 @@ std::string TerminatedRun(const u8* bytes, u32 length) {
 bool OpensWithBracket(const u8* text, u32 length) { return length >= 2 && text[0] == 0x81 && text[1] == 0x79; }
 
 int Cmd_Message(Game& game, const u8* p) {
+  const PayloadReader<ScriptOpcode::Message> in(p);
   game.messageWindow.speed = static_cast<i32>(game.config.textSpeed) * 10;
-  const i32 mark = PayloadI32(p, 0);
-  const i32 voice = PayloadI32(p, 4);
-  const i32 slot = PayloadI32(p, 8);
-  const u32 nameLength = PayloadU32(p, 12);
-  const u32 textLength = PayloadU32(p, 16);
+  const i32 mark = in.I32("mark");
+  const i32 voice = in.I32("voice");
+  const i32 slot = in.I32("slot");
+  const PayloadText name = in.Text("name");
+  const PayloadText text = in.Text("text");
+  const u32 textLength = text.length;
   if (textLength > 0) {
-    const u8* name = p + 20;
-    const u8* text = name + nameLength;
     MessageRecord record;
-    record.text = OpensWithBracket(text, textLength) ? TerminatedRun(text, textLength)
-                                                     : "\r\n" + TerminatedRun(text, textLength);
+    record.text = OpensWithBracket(text.bytes, textLength) ? TerminatedRun(text.bytes, textLength)
+                                                           : "\r\n" + TerminatedRun(text.bytes, textLength);
     record.readIndex = mark;
-    record.name = TerminatedRun(name, nameLength);
+    record.name = TerminatedRun(name.bytes, name.length);
     record.character = slot;
     if (voice != -1) record.voiceArchive = game.voiceArchive;
     record.voiceNumber = voice;
@@ -60,36 +56,41 @@ int Cmd_Message(Game& game, const u8* p) {
 }
 
 int Cmd_Select(Game& game, const u8* p) {
-  return game.OpenTextChoice(PayloadI32(p, 4), SplitChoices(p + 12, PayloadU32(p, 8)));
+  const PayloadReader<ScriptOpcode::Select> in(p);
+  const PayloadText choices = in.Text("choices");
+  return game.OpenTextChoice(in.I32("flag"), SplitChoices(choices.bytes, choices.length));
 }
 
 int Cmd_SelectImage(Game& game, const u8* p) {
+  const PayloadReader<ScriptOpcode::SelectImage> in(p);
   char layout[kTextFieldSize];
-  if (!CopyText(p, 8, 16, layout)) return 0;
-  return game.OpenImageChoice(PayloadI32(p, 0), layout);
+  if (!CopyName(in.Text("file"), layout)) return 0;
+  return game.OpenImageChoice(in.I32("flag"), layout);
 }
 
 // A sound effect loaded into its channel, and played at once when asked.
 int Cmd_LoadSe(Game& game, const u8* p) {
+  const PayloadReader<ScriptOpcode::LoadSe> in(p);
   char path[kTextFieldSize];
-  if (!CopyText(p, 0, 20, path)) return 0;
-  const i32 key = PayloadI32(p, 8);
+  if (!CopyName(in.Text("path"), path)) return 0;
+  const i32 key = in.I32("key");
   SeNode* channel = game.sound.AcquireSe(key);
   if (!channel) return 0;
-  if (!game.sound.LoadPakSound(&channel->slot, PayloadU32(p, 4), path)) return 0;
-  if (PayloadU32(p, 12) != 1 || game.config.seOn != 1 || Skipping(game)) return 1;
-  return game.sound.PlaySe(key, PayloadU32(p, 16) == 1);
+  if (!game.sound.LoadPakSound(&channel->slot, in.U32("entry"), path)) return 0;
+  if (in.U32("play") != 1 || game.config.seOn != 1 || Skipping(game)) return 1;
+  return game.sound.PlaySe(key, in.U32("loop") == 1);
 }
 
 int Cmd_PlaySe(Game& game, const u8* p) {
   // With effects switched off the command does nothing at all.
   if (game.config.seOn == 0 || Skipping(game)) return 1;
   game.sound.SetSeVolume(ChannelVolumeFromConfig(game.config.seOn, game.config.seLevel));
-  return game.sound.PlaySe(PayloadI32(p, 0), PayloadU32(p, 4) == 1);
+  const PayloadReader<ScriptOpcode::PlaySe> in(p);
+  return game.sound.PlaySe(in.I32("key"), in.U32("loop") == 1);
 }
 
 int Cmd_PlayBgm(Game& game, const u8* p) {
-  if (!CopyText(p, 0, 8, game.bgmName)) return 0;
+  if (!CopyName(PayloadReader<ScriptOpcode::PlayBgm>(p).Text("file"), game.bgmName)) return 0;
   game.sound.SetBgmVolume(ChannelVolumeFromConfig(game.config.bgmOn, game.config.bgmLevel));
   return game.sound.PlayBgm(game.bgmName, 1);
 }
@@ -98,7 +99,7 @@ constexpr u32 kBgmFadeMs = 2000;
 
 int Cmd_StopBgm(Game& game, const u8* p) {
   std::memset(game.bgmName, 0, sizeof game.bgmName);
-  if (PayloadU32(p, 0) == 0 || game.config.bgmOn != 1) {
+  if (PayloadReader<ScriptOpcode::StopBgm>(p).U32("fade") == 0 || game.config.bgmOn != 1) {
     game.sound.StopBgm();
     return 1;
   }
@@ -119,19 +120,20 @@ int Cmd_Wait(Game& game, const u8* p) {
     game.state = GameState::Script;
     return 1;
   }
-  const u32 mode = PayloadU32(p, 0);
+  const PayloadReader<ScriptOpcode::Wait> in(p);
+  const u32 mode = in.U32("mode");
   if (mode > 1) return 0;
   if (mode == 0) {
     game.state = GameState::ClickWait;
   } else {
-    game.waitDeadline = Deadline31After(PayloadU32(p, 4));
+    game.waitDeadline = Deadline31After(in.U32("ms"));
     game.state = GameState::Wait;
   }
   return 1;
 }
 
 int Cmd_System(Game& game, const u8* p) {
-  switch (PayloadU32(p, 0)) {
+  switch (PayloadReader<ScriptOpcode::System>(p).U32("sub")) {
     case 0:
       return game.OpenTitle(0);
     case 1:
@@ -167,8 +169,9 @@ int Cmd_System(Game& game, const u8* p) {
 }
 
 int Cmd_GetSetting(Game& game, const u8* p) {
-  const i32 index = PayloadI32(p, 4);
-  const u32 sub = PayloadU32(p, 0);
+  const PayloadReader<ScriptOpcode::GetSetting> in(p);
+  const i32 index = in.I32("flag");
+  const u32 sub = in.U32("sub");
   if (sub > 1) return 1;
   if (!LocalFlagIndex(index)) return 0;
   if (sub == 0) {
@@ -180,7 +183,7 @@ int Cmd_GetSetting(Game& game, const u8* p) {
 }
 
 int Cmd_SetFrameStyle(Game& game, const u8* p) {
-  game.frameStyle = PayloadU32(p, 0) == 1 ? 1 : 0;
+  game.frameStyle = PayloadReader<ScriptOpcode::SetFrameStyle>(p).U32("style") == 1 ? 1 : 0;
   return game.LoadFrameImage();
 }
 
@@ -209,7 +212,7 @@ int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
     case ScriptOpcode::PlaySe:
       return Cmd_PlaySe(game, p);
     case ScriptOpcode::StopSe:
-      game.sound.StopSe(PayloadI32(p, 0));
+      game.sound.StopSe(PayloadReader<ScriptOpcode::StopSe>(p).I32("key"));
       return 1;
     case ScriptOpcode::PlayBgm:
       return Cmd_PlayBgm(game, p);
@@ -222,11 +225,11 @@ int RunStoryCommand(Game& game, ScriptOpcode op, const u8* p, u32) {
     case ScriptOpcode::GetSetting:
       return Cmd_GetSetting(game, p);
     case ScriptOpcode::SetCaption1:
-      return CopyText(p, 0, 4, game.caption1);
+      return CopyName(PayloadReader<ScriptOpcode::SetCaption1>(p).Text("text"), game.caption1);
     case ScriptOpcode::SetCaption2:
-      return CopyText(p, 0, 4, game.caption2);
+      return CopyName(PayloadReader<ScriptOpcode::SetCaption2>(p).Text("text"), game.caption2);
     case ScriptOpcode::SetVoiceArchive:
-      return CopyText(p, 0, 4, game.voiceArchive);
+      return CopyName(PayloadReader<ScriptOpcode::SetVoiceArchive>(p).Text("path"), game.voiceArchive);
     case ScriptOpcode::SetFrameStyle:
       return Cmd_SetFrameStyle(game, p);
     default:

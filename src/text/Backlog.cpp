@@ -40,23 +40,33 @@ Rect RowBand(i32 row) {
 std::vector<std::string> Backlog::TextLines(std::string_view text) {
   const size_t end = std::min(text.size(), text.find('\0'));
   std::vector<std::string> lines(1);
+  // Set once a character of the current line has not fitted: the line is cut
+  // there, and nothing after it joins the line, not even a single byte that
+  // would still fit. A pair is never split.
+  bool cut = false;
   auto append = [&](const char* bytes, size_t count) {
     std::string& line = lines.back();
-    // A character that does not fit whole is left out with everything after it.
-    if (line.size() + count <= kLineBytes) line.append(bytes, count);
+    if (!cut && line.size() + count <= kLineBytes)
+      line.append(bytes, count);
+    else
+      cut = true;
+  };
+  auto newLine = [&] {
+    lines.emplace_back();
+    cut = false;
   };
   size_t i = 0;
   while (i < end) {
     const u8 c = static_cast<u8>(text[i]);
     if (c == '\r' && i + 1 < end && text[i + 1] == '\n') {
-      lines.emplace_back();
+      newLine();
       i += 2;
       continue;
     }
     if (c == '\\' && i + 1 < end) {
       const char escape = text[i + 1];
       if (escape == 'n') {
-        lines.emplace_back();
+        newLine();
         i += 2;
         continue;
       }

@@ -68,7 +68,7 @@ class Backlog {
   static constexpr i32 kLinePitch = 20;
   static constexpr i32 kFontHeight = 18;
   static constexpr u32 kTextColour = 0xFFFFFFu;
-  static constexpr size_t kLineBytes = 255;  // a longer line loses the rest
+  static constexpr size_t kLineBytes = 255;  // a line is cut at the first character past it
   static constexpr Rect kReturnPicture{632, 552, 768, 584};
   static constexpr Rect kReturnHit{656, 544, 752, 584};  // every edge inside
   static constexpr i32 kBarWidth = 16;

@@ -13,16 +13,10 @@ namespace {
 constexpr const char* kSystemPictures = "image\\tvn_sys.pak";
 constexpr u32 kIconStripEntry = 2;
 constexpr u32 kGlyphSheetEntry = 10;
-constexpr i32 kFontHeight = 26;
-constexpr i32 kLineAdvance = 32;
 constexpr i32 kInitialSpeed = 10;
 constexpr i32 kIconFrames = 4;
 
-// The two codes drawn from the glyph sheet, 28 x 28 each, side by side in
-// rows 64 bytes apart.
-constexpr u16 kStarCode = 0x819A;
-constexpr u16 kHeartCode = 0x9C63;
-constexpr i32 kSheetGlyphSize = 28;
+// The glyph sheet's rows are 64 bytes apart.
 constexpr i32 kSheetStride = 64;
 
 const char* DefaultFace() {

@@ -51,6 +51,13 @@ class MessageWindow {
   static constexpr i32 kTextTop = 18;
   static constexpr i32 kCanvasWidth = 780;
   static constexpr i32 kCanvasHeight = 160;
+  static constexpr i32 kFontHeight = 26;
+  static constexpr i32 kLineAdvance = 32;
+  // The two codes drawn from the glyph sheet, each 28 x 28 from the cell's
+  // top-left whatever the cell size.
+  static constexpr u16 kStarCode = 0x819A;
+  static constexpr u16 kHeartCode = 0x9C63;
+  static constexpr i32 kSheetGlyphSize = 28;
   static constexpr i32 kIconX = 728;
   static constexpr i32 kIconY = 528;
   static constexpr i32 kIconSize = 16;

@@ -130,9 +130,10 @@ int TextCanvas::FetchGlyphBitmap(u16 code, plat::GlyphBitmap* glyph) {
   return source_.fetch ? source_.fetch(source_.context, code, glyph) : 0;
 }
 
-// One character at text[*read]: appends its cell and places it. 0 when the
-// cell overflows the canvas or memory runs out; *read unchanged at a lead
-// byte without its trail (the caller stops there).
+// One character at text[*read]: places its cell and appends it. 1 when
+// placed (or at a lead byte without its trail, *read then unchanged: the
+// caller stops there); kDoesNotFit when the cell overflows the canvas and 0
+// when memory runs out, nothing appended in either case.
 int TextCanvas::LayoutCharacter(const char* text, i64* x, i64* y, i64* lineHeight, i64 size, size_t* read) {
   u8 b = static_cast<u8>(text[*read]);
   u16 code = b;
@@ -145,27 +146,35 @@ int TextCanvas::LayoutCharacter(const char* text, i64* x, i64* y, i64* lineHeigh
     advance = size;
     consumed = 2;
   }
-  LayoutNode* node = AppendNode();
-  if (!node) return 0;
-  *read += consumed;
-  *lineHeight = std::max(*lineHeight, size);
-  if (*x + advance >= width) {
+  i64 cellX = *x, cellY = *y, lineH = std::max(*lineHeight, size);
+  if (cellX + advance >= width) {
     // The wrapped cell opens the new line, whose height starts from that
     // cell: a line break right after it moves below it, not onto it.
-    *y += *lineHeight;
-    *x = 0;
-    *lineHeight = std::max(i64{0}, size);
-    if (*y > height) return 0;
-  } else if (*y + size > height) {
-    return 0;
+    cellY += lineH;
+    cellX = 0;
+    lineH = std::max(i64{0}, size);
+    if (cellY > height) return kDoesNotFit;
+  } else if (cellY + size > height) {
+    return kDoesNotFit;
   }
+  LayoutNode* node = AppendNode();
+  if (!node) return 0;
   node->kind = 0;
-  node->glyph = GlyphRecord{code, ClampToI32(*x), ClampToI32(*y), ClampToI32(advance), ClampToI32(size)};
-  *x += advance;
+  node->glyph = GlyphRecord{code, ClampToI32(cellX), ClampToI32(cellY), ClampToI32(advance), ClampToI32(size)};
+  *read += consumed;
+  *x = cellX + advance;
+  *y = cellY;
+  *lineHeight = lineH;
   return 1;
 }
 
-int TextCanvas::Layout(const char* text) {
+int TextCanvas::Layout(const char* text) { return LayoutCells(text) && Rasterize(); }
+
+int TextCanvas::LayoutClipped(const char* text) { return LayoutText(text, true) && Rasterize(); }
+
+int TextCanvas::LayoutCells(const char* text) { return LayoutText(text, false); }
+
+int TextCanvas::LayoutText(const char* text, bool clip) {
   if (!text) return 0;
   ClearLayout();
   i64 x = 0;
@@ -194,7 +203,10 @@ int TextCanvas::Layout(const char* text) {
       if (letter == 'c' || letter == 'p' || letter == 's' || letter == 'w') {
         i32 value = 0;
         int length = ParseAngleArgument(at, &value);
-        if (length < 0) return 0;
+        if (length < 0) {
+          if (clip) break;
+          return 0;
+        }
         read += static_cast<size_t>(length);
         if (letter == 's') size = value;
         if (letter == 'p' || letter == 'w') {
@@ -214,10 +226,12 @@ int TextCanvas::Layout(const char* text) {
       continue;
     }
     size_t before = read;
-    if (!LayoutCharacter(text, &x, &y, &lineHeight, size, &read)) return 0;
+    const int placed = LayoutCharacter(text, &x, &y, &lineHeight, size, &read);
+    if (placed == kDoesNotFit && clip) break;
+    if (placed != 1) return 0;
     if (read == before) break;  // a lead byte just before the end
   }
-  return Rasterize();
+  return 1;
 }
 
 void TextCanvas::DrawPicture(const PictureGlyph& picture, const GlyphRecord& cell) {

@@ -89,6 +89,13 @@ class TextCanvas {
   // text, a bad escape argument, a cell that overflows the height or a
   // glyph the font fails on.
   int Layout(const char* text);
+  // The same, but the text ends where it stops fitting: at the first cell
+  // that overflows the height or a bad escape argument, what came before is
+  // kept and drawn. 0 only for a null text, a glyph the font fails on or
+  // memory running out.
+  int LayoutClipped(const char* text);
+  // The layout alone: the nodes, with the map left as it was (no font needed).
+  int LayoutCells(const char* text);
   int Rasterize();
   const LayoutNode* GetNode(u32 index) const;
   u32 NodeCount() const { return static_cast<u32>(nodes.size()); }
@@ -110,6 +117,8 @@ class TextCanvas {
   i32 lineAdvance = -1;
 
  private:
+  static constexpr int kDoesNotFit = -1;
+  int LayoutText(const char* text, bool clip);
   int LayoutCharacter(const char* text, i64* x, i64* y, i64* lineHeight, i64 size, size_t* read);
   void DrawPicture(const PictureGlyph& picture, const GlyphRecord& cell);
   int DrawFontGlyph(const GlyphRecord& cell, i32 ascent);

@@ -16,6 +16,7 @@
 #include "platform/Dialog.h"
 #include "platform/Display.h"
 #include "platform/FileDialog.h"
+#include "platform/ScrollBar.h"
 #include "platform/TextDialog.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -78,9 +79,21 @@ void BackendMenuChanged(Menu* menu, i32 position);
 void BackendMenuDestroyed(Menu* menu);
 void BackendMenuAttached(Window* window);
 
+// --- the scroll bar (ScrollBar.h) ---------------------------------------------------------
+// main. A bar over the drawing area, its range kept with ClampScrollRange
+// (core/ScrollBarCore.h); what the user does with it is queued as WM_VSCROLL.
+// The headless bar is a record that tests read and scroll.
+ScrollBar* ScrollBarCreate(Window* window, const Rect& place);
+void ScrollBarDestroy(ScrollBar* bar);  // main; invalidates the window
+int ScrollBarSetRange(ScrollBar* bar, const ScrollRange& range);
+ScrollRange ScrollBarGetRange(const ScrollBar* bar);
+
 // --- the clock (Time.h) ---------------------------------------------------------------
 u32 TimeMs();          // any
 void SleepMs(u32 ms);  // any; blocks the caller (headless: advances the virtual clock at once)
+// any. The date and time now, through CalendarFromEpoch (headless: the virtual
+// clock's, from 2000-01-01 00:00:00 at launch).
+void LocalTime(LocalDateTime* out);
 
 // --- the sound output (Audio.h) ---------------------------------------------------------
 // any. The output pulls the mix with mixer::Render (Mixer.h), from its own

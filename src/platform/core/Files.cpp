@@ -20,6 +20,10 @@ namespace {
 std::mutex rootMutex;
 std::string gameRoot = ".";
 
+std::mutex failedMutex;
+bool recordingFailures = false;
+std::vector<std::string> failedOpens;
+
 enum class Resolve { Ok, Refused, Missing };
 
 bool EqualsAsciiFold(std::string_view a, std::string_view b) {
@@ -145,6 +149,26 @@ bool WriteLoop(int fd, const void* data, size_t size) {
   return true;
 }
 
+// The atomic writer's temporary file for `name`: "." + name + ".tmp-" and
+// the six letters or digits that mkostemp puts in place of the X's.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempRandomLength = 6;
+
+std::string TempNameTemplate(const std::string& name) {
+  return "." + name + std::string(kTempMark) + std::string(kTempRandomLength, 'X');
+}
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name the writer gives its temporary files, for some non-empty name.
+bool IsWriterTempName(std::string_view entry) {
+  constexpr size_t kTail = kTempMark.size() + kTempRandomLength;
+  if (entry.size() < 1 + 1 + kTail || entry[0] != '.') return false;
+  const std::string_view tail = entry.substr(entry.size() - kTail);
+  return tail.substr(0, kTempMark.size()) == kTempMark &&
+         std::all_of(tail.begin() + kTempMark.size(), tail.end(), IsAsciiAlnum);
+}
+
 std::string ParentDir(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -182,13 +206,29 @@ int ResolveGamePath(std::string_view gamePath, std::string* hostPath, bool mustE
 
 ReadFile::~ReadFile() { Close(); }
 
+void RecordFailedOpens(bool on) {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  recordingFailures = on;
+  failedOpens.clear();
+}
+
+void NoteFailedOpen(std::string_view gamePath) {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  if (!recordingFailures || std::find(failedOpens.begin(), failedOpens.end(), gamePath) != failedOpens.end()) return;
+  failedOpens.emplace_back(gamePath);
+}
+
+std::vector<std::string> FailedOpens() {
+  std::lock_guard<std::mutex> lock(failedMutex);
+  return failedOpens;
+}
+
 int ReadFile::Open(std::string_view gamePath) {
   std::string host;
-  if (!ResolveGamePath(gamePath, &host)) {
-    Close();
-    return 0;
-  }
-  return OpenHost(host);
+  if (ResolveGamePath(gamePath, &host) && OpenHost(host)) return 1;
+  Close();
+  NoteFailedOpen(gamePath);
+  return 0;
 }
 
 int ReadFile::OpenHost(const std::string& hostPath) {
@@ -229,9 +269,8 @@ int ReadFile::ReadExact(void* buffer, size_t count) {
   return Read(buffer, count) == count ? 1 : 0;
 }
 
-int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
-  ReadFile file;
-  if (!file.OpenHost(hostPath)) return 0;
+// The whole of an open file.
+static int ReadAll(ReadFile& file, std::vector<u8>* out) {
   u64 size = file.Size();
   if (size > out->max_size()) return 0;
   try {
@@ -247,18 +286,26 @@ int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
   return 1;
 }
 
+int ReadHostFile(const std::string& hostPath, std::vector<u8>* out) {
+  ReadFile file;
+  if (!file.OpenHost(hostPath)) return 0;
+  return ReadAll(file, out);
+}
+
 int ReadGameFile(std::string_view gamePath, std::vector<u8>* out) {
-  std::string host;
-  if (!ResolveGamePath(gamePath, &host)) return 0;
-  return ReadHostFile(host, out);
+  ReadFile file;
+  if (!file.Open(gamePath)) return 0;
+  return ReadAll(file, out);
 }
 
 std::FILE* OpenGameStream(std::string_view gamePath) {
   std::string host;
-  if (!ResolveGamePath(gamePath, &host)) return nullptr;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return std::fopen(host.c_str(), "rb");
+  std::FILE* f = nullptr;
+  if (ResolveGamePath(gamePath, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    f = std::fopen(host.c_str(), "rb");
+  if (!f) NoteFailedOpen(gamePath);
+  return f;
 }
 
 int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t size) {
@@ -266,7 +313,7 @@ int WriteHostFileAtomic(const std::string& hostPath, const void* data, size_t si
   if (size > 0 && !data) return 0;
   std::string dir = ParentDir(hostPath);
   std::string name = hostPath.substr(hostPath.rfind('/') == std::string::npos ? 0 : hostPath.rfind('/') + 1);
-  std::string temp = JoinHostPath(dir, "." + name + ".tmp-XXXXXX");
+  std::string temp = JoinHostPath(dir, TempNameTemplate(name));
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return 0;
   // Keep the old file's permission bits; a new file gets rw-r--r--.
@@ -293,6 +340,23 @@ int WriteGameFileAtomic(std::string_view gamePath, const void* data, size_t size
   std::string host;
   if (!ResolveGamePath(gamePath, &host, false)) return 0;
   return WriteHostFileAtomic(host, data, size);
+}
+
+int RemoveAtomicWriteLeftovers(std::string_view gameFolder) {
+  std::string dir;
+  if (!ResolveGamePath(gameFolder, &dir, true)) return 0;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = readdir(d)) {
+    if (!IsWriterTempName(e->d_name)) continue;
+    const std::string path = JoinHostPath(dir, e->d_name);
+    // Only plain files: a folder or a link of that name is not the writer's.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(d);
+  return removed;
 }
 
 int ResetFileAttributes(std::string_view gamePath) {

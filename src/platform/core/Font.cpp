@@ -287,6 +287,20 @@ std::vector<std::string> FontListFixedJapanese() {
   return FilterFixedJapaneseFaces(fontmatch::ListFaceCandidates());
 }
 
+std::string FontListedFaceFor(const char* faceCp932) {
+  std::lock_guard<std::mutex> guard(System().lock);
+  const fontmatch::FaceFile file = fontmatch::Resolve(faceCp932 ? Cp932ToUtf8(faceCp932) : std::string());
+  if (file.path.empty()) return {};
+  // The match names the family by one of its names, the list by its
+  // Japanese one where it has it: the family's candidates under either name.
+  std::vector<FontFaceCandidate> candidates = fontmatch::ListFaceCandidates();
+  std::erase_if(candidates, [&](const FontFaceCandidate& c) {
+    return c.family != file.family && c.japaneseName != file.family;
+  });
+  std::vector<std::string> listed = FilterFixedJapaneseFaces(candidates);
+  return listed.empty() ? std::string() : listed.front();
+}
+
 bool FontHasJapaneseFace() {
   std::lock_guard<std::mutex> guard(System().lock);
   return fontmatch::HasJapaneseFace();

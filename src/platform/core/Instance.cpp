@@ -1,6 +1,7 @@
 // The single-instance lock: an exclusive flock on a file in the user's runtime
-// folder. The descriptor stays open for the life of the process, and the
-// kernel drops the lock when the process ends, however it ends.
+// folder, one for each user and display (one copy on each desktop). The
+// descriptor stays open for the life of the process, and the kernel drops the
+// lock when the process ends, however it ends.
 #include "platform/Instance.h"
 
 #include <fcntl.h>
@@ -49,7 +50,8 @@ int AcquireInstanceLock(const std::string& name) {
   std::lock_guard<std::mutex> lock(heldMutex);
   const std::string safe = SafeName(name);
   if (HeldNames().count(safe)) return 1;
-  std::string path = LockFolder() + "/" + safe + "-" + std::to_string(getuid()) + ".lock";
+  std::string path = LockFolder() + "/" + safe + "-" + std::to_string(getuid()) + "-" +
+                     SafeName(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + ".lock";
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   // Only a lock held by another process stops a start; a folder we cannot use does not.
   if (fd < 0) return 1;

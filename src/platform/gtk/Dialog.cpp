@@ -244,7 +244,7 @@ int RunDialog(Window* owner, const DialogSpec& spec, DialogResult* result) {
   gtk_widget_destroy(run.layer);
   cairo_surface_destroy(run.face);
   // Keys pressed before the dialog were released to it.
-  std::fill(std::begin(n->held), std::end(n->held), false);
+  gtk::ForgetHeldKeys(n);
   gtk_widget_grab_focus(n->area);
   if (run.quit) PostQuit(0);
   if (result) *result = DialogResult{run.ended, selected};

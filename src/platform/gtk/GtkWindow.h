@@ -2,6 +2,9 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/Backend.h"
 
 namespace plat {
@@ -16,19 +19,32 @@ struct WindowNative {
   cairo_surface_t* backing = nullptr;  // what was presented
   double wheel = 0;                    // wheel movement not yet reported
   bool held[256] = {};                 // keys down, for auto-repeat
+  bool heldWithAlt[256] = {};          // keys pressed while Alt was down: their release is a system key too
   bool centredWithBar = false;         // centred again once the first bar came
   u32 recentreUntil = 0;               // after leaving full screen: keep centring until then (ms)
   GtkWidget* dialog = nullptr;         // the modal dialog over the drawing area, while one is open
 };
 
+// The GTK backend's own calls between its files; what it defines for the
+// shared code is in core/Backend.h.
+namespace gtk {
+
+// No key counts as held any more (the window lost the keyboard).
+inline void ForgetHeldKeys(WindowNative* n) {
+  std::fill(std::begin(n->held), std::end(n->held), false);
+  std::fill(std::begin(n->heldWithAlt), std::end(n->heldWithAlt), false);
+}
+
 // Puts the bar above the drawing area (window) or over its top (full screen).
-void GtkPlaceMenuBar(Window* window, bool fullScreen);
+void PlaceMenuBar(Window* window, bool fullScreen);
 // Moves the window to the centre of its monitor, counting the size it asks
 // for (with a bar just attached, before it was laid out again).
-void GtkCentreWindow(Window* window);
+void CentreWindow(Window* window);
 // A GtkMenu for a popup; choosing an item stores its id in *chosen.
-GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen);
-// Forgets the widgets GtkBuildPopup made for the model (before they go).
-void GtkForgetPopup(Menu* popup);
+GtkWidget* BuildPopup(Menu* popup, u32* chosen);
+// Forgets the widgets BuildPopup made for the model (before they go).
+void ForgetPopup(Menu* popup);
+
+}  // namespace gtk
 
 }  // namespace plat

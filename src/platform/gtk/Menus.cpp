@@ -96,17 +96,17 @@ void BackendMenuAttached(Window* window) {
   n->menuModel = window->menu;
   FillShell(window->menu, n->menuBar);
   gtk_widget_show_all(n->menuBar);
-  GtkPlaceMenuBar(window, window->mode != DisplayMode::Windowed);
+  gtk::PlaceMenuBar(window, window->mode != DisplayMode::Windowed);
   // The window was centred for its drawing area alone; centred with the bar
   // it stands where a window of its full size belongs. Only the first bar
   // moves it: later swaps leave it where the user put it.
   if (window->mode == DisplayMode::Windowed && !n->centredWithBar) {
     n->centredWithBar = true;
-    GtkCentreWindow(window);
+    gtk::CentreWindow(window);
   }
 }
 
-void GtkPlaceMenuBar(Window* window, bool fullScreen) {
+void gtk::PlaceMenuBar(Window* window, bool fullScreen) {
   WindowNative* n = window->native;
   if (!n->menuBar) return;
   GtkWidget* parent = gtk_widget_get_parent(n->menuBar);
@@ -135,14 +135,14 @@ void BackendMenuChanged(Menu* menu, i32 position) {
 
 void BackendMenuDestroyed(Menu* menu) { menu->native = nullptr; }
 
-GtkWidget* GtkBuildPopup(Menu* popup, u32* chosen) {
+GtkWidget* gtk::BuildPopup(Menu* popup, u32* chosen) {
   GtkWidget* menu = gtk_menu_new();
   FillShell(popup, menu);
   gPopupChoice = chosen;
   return menu;
 }
 
-void GtkForgetPopup(Menu* popup) {
+void gtk::ForgetPopup(Menu* popup) {
   gPopupChoice = nullptr;
   Forget(popup);
 }

@@ -224,7 +224,11 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   u32 vk = VirtualKey(event->keyval);
   if (vk == 0) return FALSE;
   bool down = event->type == GDK_KEY_PRESS;
-  bool alt = (event->state & GDK_MOD1_MASK) || vk == VK_MENU;
+  // A chord sent at once (remote desktops, macro tools) may let Alt go before
+  // the key: the key's release still pairs with its Alt press.
+  bool& withAlt = window->native->heldWithAlt[vk & 0xFFu];
+  bool alt = (event->state & GDK_MOD1_MASK) || vk == VK_MENU || (!down && withAlt);
+  withAlt = down && alt;
   if (down && alt && vk == VK_F4) {
     QueueMessage(window, WM_CLOSE, 0, 0);
     return TRUE;
@@ -236,7 +240,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   // Keys released elsewhere must not count as held when the window is back.
   Window* window = static_cast<Window*>(data);
-  std::fill(std::begin(window->native->held), std::end(window->native->held), false);
+  gtk::ForgetHeldKeys(window->native);
   return FALSE;
 }
 
@@ -248,7 +252,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   Window* window = static_cast<Window*>(data);
   bool left =
       (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) && !(event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
-  if (left && window->alive && window->mode == DisplayMode::Windowed) GtkCentreWindow(window);
+  if (left && window->alive && window->mode == DisplayMode::Windowed) gtk::CentreWindow(window);
   return FALSE;
 }
 
@@ -271,7 +275,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   GdkRectangle monitor = MonitorGeometry(window);
   if (outer.x != monitor.x + monitor.width / 2 - outer.width / 2 ||
       outer.y != monitor.y + monitor.height / 2 - outer.height / 2)
-    GtkCentreWindow(window);
+    gtk::CentreWindow(window);
   return FALSE;
 }
 
@@ -338,7 +342,7 @@ FrameExtents WindowFrameExtents(Window* window) {
 
 }  // namespace
 
-void GtkCentreWindow(Window* window) {
+void gtk::CentreWindow(Window* window) {
   GtkWidget* top = window->native->toplevel;
   GdkRectangle monitor = MonitorGeometry(window);
   // The size the window asks for, not the one it has: leaving full screen it
@@ -541,7 +545,7 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
   i32 height = mode == DisplayMode::ScaledFull ? monitor.height : window->frameHeight;
   if (!MakeBacking(window, width, height)) return 0;
   window->mode = mode;
-  GtkPlaceMenuBar(window, full);
+  gtk::PlaceMenuBar(window, full);
   if (full) {
     gtk_window_set_resizable(top, TRUE);
     gtk_window_set_decorated(top, FALSE);
@@ -553,7 +557,7 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
     gtk_window_set_decorated(top, TRUE);
     gtk_window_set_resizable(top, FALSE);
     gtk_window_resize(top, 1, 1);
-    GtkCentreWindow(window);
+    gtk::CentreWindow(window);
     n->recentreUntil = TimeMs() + 5000;
     if (n->recentreUntil == 0) n->recentreUntil = 1;
   }
@@ -635,7 +639,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, MessageBoxB
 u32 TrackPopupMenu(Window* window, Menu* popup, Point client) {
   if (!Alive(window) || !popup || popup->items.empty()) return 0;
   u32 chosen = 0;
-  GtkWidget* menu = GtkBuildPopup(popup, &chosen);
+  GtkWidget* menu = gtk::BuildPopup(popup, &chosen);
   if (!menu) return 0;
   GtkWidget* area = window->native->area;
   gtk_menu_attach_to_widget(GTK_MENU(menu), area, nullptr);
@@ -654,7 +658,7 @@ u32 TrackPopupMenu(Window* window, Menu* popup, Point client) {
   if (gtk_widget_get_visible(menu)) g_main_loop_run(loop);
   g_source_remove(source);
   g_main_loop_unref(loop);
-  GtkForgetPopup(popup);
+  gtk::ForgetPopup(popup);
   gtk_widget_destroy(menu);
   if (watch.quit) PostQuit(0);
   return chosen;

@@ -3,7 +3,9 @@
 // box, a start-up failure, or the frames running out), never by a crash, a
 // sanitizer report or a hang, and the settings and global-flag files are
 // whole afterwards: of their sizes, the flags with a valid key and checksum,
-// and no temporary file left beside them.
+// and no temporary file left beside them. The files that only the story
+// reads are played through the story, and each damaged run must differ from
+// the undamaged one, so that the damage is known to have been met.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,20 +106,55 @@ struct PlayResult {
   int signal = 0;
   std::string out;
   std::string err;
+  std::vector<u8> recorded;  // a story run: what was heard, then the frames' files
 };
 
-// tvn play with a reader who clicks every 40 frames and picks choices with the
-// keys, after `more` events; killed after two minutes (a hang).
-PlayResult Play(const fs::path& game, const std::string& more = "") {
+// The output without its "shot" lines (which name the files).
+std::string WithoutShots(const std::string& out) {
+  std::string kept;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = std::min(out.find('\n', at), out.size());
+    if (out.compare(at, 5, "shot ") != 0) kept.append(out, at, end + 1 - at);
+    at = end + 1;
+  }
+  return kept;
+}
+
+// What a run is played to.
+enum class Reader {
+  // Clicks every 40 frames and picks choices with the keys, 600 frames (on
+  // the title, the clicks fall on nothing).
+  Clicks,
+  // The same through the title's start item and first opening, 900 frames:
+  // the story's music, effects, voices, sprites, both kinds of choice and
+  // the night's rule transition.
+  Story,
+};
+
+// tvn play by the reader, after `more` events; killed after two minutes (a
+// hang). A story run also records what was heard and three frames, into the
+// folder beside the game.
+PlayResult Play(const fs::path& game, const std::string& more = "", Reader reader = Reader::Clicks) {
+  const int frames = reader == Reader::Story ? 900 : 600;
   std::string input = more;
-  for (int f = 40; f < 600; f += 40) {
-    input += std::to_string(f) + "f click 400 300;" + std::to_string(f + 20) + "f key Down;" + std::to_string(f + 21) +
-             "f key Return;";
+  for (int f = 40; f < frames; f += 40) {
+    const char* click = reader == Reader::Clicks || f % 80 ? "400 300" : "250 270";
+    if (reader == Reader::Story && f % 80) click = "100 70";
+    input += std::to_string(f) + "f click " + click + ";" + std::to_string(f + 20) + "f key Down;" +
+             std::to_string(f + 21) + "f key Return;";
+  }
+  std::string record;
+  if (reader == Reader::Story) {
+    const fs::path dir = game.parent_path();
+    record = " --audio '" + (dir / "out.wav").string() + "'";
+    for (int f : {300, 600, 899})
+      record += " --shot " + std::to_string(f) + ":'" + (dir / (std::to_string(f) + ".png")).string() + "'";
   }
   const fs::path out = game.parent_path() / "out.txt", err = game.parent_path() / "err.txt";
-  const std::string command = "cd '" + game.string() +
-                              "' && timeout -k 5 120 '" TVN_EXE "' play --frames 600 --input '" + input + "' >'" +
-                              out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const std::string command = "cd '" + game.string() + "' && timeout -k 5 120 '" TVN_EXE "' play --frames " +
+                              std::to_string(frames) + " --input '" + input + "'" + record + " >'" + out.string() +
+                              "' 2>'" + err.string() + "' </dev/null";
   const int raw = std::system(command.c_str());
   PlayResult r;
   if (WIFEXITED(raw)) {
@@ -129,6 +166,13 @@ PlayResult Play(const fs::path& game, const std::string& more = "") {
   const std::vector<u8> o = ReadAll(out), e = ReadAll(err);
   r.out.assign(o.begin(), o.end());
   r.err.assign(e.begin(), e.end());
+  if (reader == Reader::Story) {
+    r.recorded = ReadAll(game.parent_path() / "out.wav");
+    for (int f : {300, 600, 899}) {
+      const std::vector<u8> shot = ReadAll(game.parent_path() / (std::to_string(f) + ".png"));
+      r.recorded.insert(r.recorded.end(), shot.begin(), shot.end());
+    }
+  }
   return r;
 }
 
@@ -146,27 +190,43 @@ class BadData : public ::testing::Test {
     fs::remove_all(base_, ec);
   }
 
+  // A copy of the demo in folder `name`, with settings, buttons and global
+  // flags of its own.
+  fs::path CopyGame(const std::string& name) const {
+    const fs::path game = base_ / name / "game";
+    fs::create_directories(game.parent_path());
+    fs::copy(DemoDir(), game, fs::copy_options::recursive);
+    fs::create_directories(game / "save");
+    ConfigRecord config;
+    config.SetDefaults();
+    std::vector<u8> configBytes(ConfigRecord::kFileSize);
+    config.ToBytes(configBytes.data());
+    WriteAll(game / "tvn_cnf.dat", configBytes);
+    ButtonAssignment buttons;
+    buttons.SetDefaults();
+    WriteAll(game / "tvn_btn.dat", std::vector<u8>(buttons.function, buttons.function + kQuickBarButtonCount));
+    WriteAll(game / "save" / "tvn_glb.dat", GlobalFlagFile());
+    return game;
+  }
+
   // Plays a copy of the demo with `file` damaged each way; `essential` files
-  // must stop start-up when truncated or zeroed.
-  void PlayDamaged(const std::string& file, const std::vector<Variant>& variants, bool essential) {
+  // must stop start-up when truncated or zeroed. A file the story reads is
+  // played with the story reader, and each damaged run must show that the
+  // damage was reached: an error box, or output, sound or frames other than
+  // those of the undamaged run.
+  void PlayDamaged(const std::string& file, const std::vector<Variant>& variants, bool essential,
+                   Reader reader = Reader::Clicks) {
+    PlayResult undamaged;
+    if (reader == Reader::Story) {
+      undamaged = Play(CopyGame("undamaged"), "", reader);
+      ASSERT_EQ(undamaged.exitCode, 0) << undamaged.out << undamaged.err;
+      ASSERT_EQ(undamaged.out.find("box "), std::string::npos) << undamaged.out;
+    }
     for (size_t k = 0; k < variants.size(); ++k) {
       const Variant& v = variants[k];
       const std::string what = Describe(file, v);
       SCOPED_TRACE(what);
-      const fs::path game = base_ / std::to_string(k) / "game";
-      fs::create_directories(game.parent_path());
-      fs::copy(DemoDir(), game, fs::copy_options::recursive);
-      fs::create_directories(game / "save");
-
-      ConfigRecord config;
-      config.SetDefaults();
-      std::vector<u8> configBytes(ConfigRecord::kFileSize);
-      config.ToBytes(configBytes.data());
-      WriteAll(game / "tvn_cnf.dat", configBytes);
-      ButtonAssignment buttons;
-      buttons.SetDefaults();
-      WriteAll(game / "tvn_btn.dat", std::vector<u8>(buttons.function, buttons.function + kQuickBarButtonCount));
-      WriteAll(game / "save" / "tvn_glb.dat", GlobalFlagFile());
+      const fs::path game = CopyGame(std::to_string(k));
 
       std::vector<u8> bytes = ReadAll(game / file);
       ASSERT_FALSE(bytes.empty());
@@ -184,7 +244,12 @@ class BadData : public ::testing::Test {
       WriteAll(game / file, bytes);
       const std::set<std::string> rootNames = Names(game), saveNames = Names(game / "save");
 
-      const PlayResult r = Play(game);
+      const PlayResult r = Play(game, "", reader);
+      if (reader == Reader::Story) {
+        const bool reached = r.out.find("box ") != std::string::npos ||
+                             WithoutShots(r.out) != WithoutShots(undamaged.out) || r.recorded != undamaged.recorded;
+        EXPECT_TRUE(reached) << "the run went as the undamaged one\n" << r.out;
+      }
       EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << "\n" << r.out << r.err;
       EXPECT_NE(r.exitCode, 124) << "hung\n" << r.out;
       EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 3) << r.exitCode << "\n" << r.out << r.err;
@@ -216,6 +281,9 @@ const std::vector<Variant> kEvery = {{Damage::Truncate, 0.0}, {Damage::Truncate,
                                      {Damage::Zero, 0},       {Damage::Flip, 1},        {Damage::Flip, 2},
                                      {Damage::Flip, 3}};
 const std::vector<Variant> kSome = {{Damage::Truncate, 0.5}, {Damage::Zero, 0}, {Damage::Flip, 4}, {Damage::Flip, 5}};
+// For the backgrounds and rule masks, whose first half and some flips hold
+// only what a story run of 900 frames never shows: damage that it meets.
+const std::vector<Variant> kShown = {{Damage::Truncate, 0.02}, {Damage::Zero, 0}, {Damage::Flip, 6}, {Damage::Flip, 8}};
 
 // Stories that never wait by themselves once skipping is on (an idle loop
 // around a click wait) or at all (a bare label and jump): the frames go on
@@ -248,14 +316,14 @@ TEST_F(BadData, ScriptsThatNeverLeaveTheScriptState) {
 TEST_F(BadData, ScriptArchive) { PlayDamaged("tvn_spt.dat", kEvery, true); }
 TEST_F(BadData, ReadTextRecord) { PlayDamaged("tvn_red.dat", kEvery, false); }
 TEST_F(BadData, SystemPictures) { PlayDamaged("image/tvn_sys.pak", kEvery, true); }
-TEST_F(BadData, Backgrounds) { PlayDamaged("image/tvn_bg.pak", kSome, false); }
-TEST_F(BadData, Sprites) { PlayDamaged("image/tvn_ch.pak", kSome, false); }
-TEST_F(BadData, RuleMasks) { PlayDamaged("image/tvn_rule.pak", kSome, false); }
-TEST_F(BadData, ChoicePictures) { PlayDamaged("image/tvn_choice.pak", kSome, false); }
-TEST_F(BadData, ChoiceLayout) { PlayDamaged("layout/stars.icd", kEvery, false); }
+TEST_F(BadData, Backgrounds) { PlayDamaged("image/tvn_bg.pak", kShown, false, Reader::Story); }
+TEST_F(BadData, Sprites) { PlayDamaged("image/tvn_ch.pak", kSome, false, Reader::Story); }
+TEST_F(BadData, RuleMasks) { PlayDamaged("image/tvn_rule.pak", kShown, false, Reader::Story); }
+TEST_F(BadData, ChoicePictures) { PlayDamaged("image/tvn_choice.pak", kSome, false, Reader::Story); }
+TEST_F(BadData, ChoiceLayout) { PlayDamaged("layout/stars.icd", kEvery, false, Reader::Story); }
 TEST_F(BadData, SystemSounds) { PlayDamaged("sound/tvn_sse.pak", kSome, true); }
-TEST_F(BadData, SoundEffects) { PlayDamaged("sound/se.pak", kSome, false); }
-TEST_F(BadData, Voices) { PlayDamaged("voice/demo.pak", kSome, false); }
-TEST_F(BadData, Music) { PlayDamaged("bgm/demo00.ogg", kSome, false); }
+TEST_F(BadData, SoundEffects) { PlayDamaged("sound/se.pak", kSome, false, Reader::Story); }
+TEST_F(BadData, Voices) { PlayDamaged("voice/demo.pak", kSome, false, Reader::Story); }
+TEST_F(BadData, Music) { PlayDamaged("bgm/demo00.ogg", kSome, false, Reader::Story); }
 
 }  // namespace

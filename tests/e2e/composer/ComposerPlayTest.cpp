@@ -4,6 +4,10 @@
 // set and goes back to the title's extras menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,11 +102,34 @@ TEST_F(ComposerPlay, TheSnapshotIsTheBottomUpPictureWithItsCaptionAndWithoutTheP
   EXPECT_GT(white, 50) << "the caption's text";
 }
 
+// Every file under the folder with its bytes.
+std::map<std::string, std::vector<u8>> FilesUnder(const std::string& root) {
+  std::map<std::string, std::vector<u8>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().lexically_relative(root).string()].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
 TEST_F(ComposerPlay, ACancelledChooserWritesNothingAndTheComposerGoesOn) {
+  // The folder after the same run without the click: what the game writes
+  // anyway (settings, read marks).
+  const ToolResult plain = Play(200, "150f move 400 300");
+  ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+  const auto before = FilesUnder(folder_->Root());
   const ToolResult r = Play(200, std::string("150f click ") + kSnapshot, "cancel");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("file \"スナップ\" -> cancel\n"), std::string::npos) << r.out;
   EXPECT_EQ(OutputLine(r, "state:"), "state: 15 CharaMode") << r.out;
+  EXPECT_TRUE(FilesUnder(folder_->Root()) == before) << "the cancelled chooser wrote a file";
+  // The composer goes on: the next snapshot is written.
+  const std::string bmp = folder_->Path("later.bmp");
+  const ToolResult later =
+      Play(220, std::string("150f click ") + kSnapshot + "; 180f click " + kSnapshot, "cancel,file:" + bmp);
+  ASSERT_EQ(later.exitCode, 0) << later.out << later.err;
+  EXPECT_EQ(folder_->Read("later.bmp").size(), 1920056u) << later.out;
 }
 
 TEST_F(ComposerPlay, SaveAndLeaveWritesTheSetAndReturnsToTheTitlesExtrasMenu) {

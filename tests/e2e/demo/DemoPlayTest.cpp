@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "RunTool.h"
+#include "Shots.h"
 #include "TempDir.h"
+#include "app/ConfigRecord.h"
 #include "platform/Png.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,11 @@ i32 RollRowShown(const std::vector<u8>& shot, const std::vector<u32>& roll, i32 
     if (same) return top;
   }
   return -1;
+}
+
+// A picture the demo was built from.
+std::string ArtPicture(const std::string& name) {
+  return (fs::path(DemoDir()).parent_path() / "demo-art" / name).string();
 }
 
 std::vector<u8> Shot(const std::string& path) {
@@ -158,11 +165,21 @@ TEST(DemoPlay, TheConfigurationPagesOpenFromTheTitleAndCloseBackToIt) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("state: 13 Title"), std::string::npos) << r.out;
-  std::vector<u8> seen[4];
-  for (int i = 0; i < 4; ++i) seen[i] = Shot((shots / (std::to_string(frames[i]) + ".png")).string());
-  EXPECT_TRUE(seen[0] != seen[1]) << "page 0 over the title";
-  EXPECT_TRUE(seen[1] != seen[2]) << "page 1";
-  EXPECT_TRUE(seen[2] != seen[3]) << "back on the title";
+  // Each shot against the demo's own pictures: the title backdrop, then
+  // page 0 and page 1 of the configuration (their settings drawn over them),
+  // then the title again.
+  ::Shot seen[4], backdrop, page0, page1;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(ReadShot((shots / (std::to_string(frames[i]) + ".png")).string(), &seen[i]), 1);
+  ASSERT_EQ(ReadShot(ArtPicture("sys/15.png"), &backdrop), 1);
+  ASSERT_EQ(ReadShot(ArtPicture("sys/25.png"), &page0), 1);
+  ASSERT_EQ(ReadShot(ArtPicture("sys/26.png"), &page1), 1);
+  auto share = [](const ::Shot& a, const ::Shot& b) { return SameShare(a, b, 0, 0, 800, 600); };
+  EXPECT_EQ(share(seen[0], backdrop), 1.0) << "the title's main menu, nothing lit";
+  EXPECT_GT(share(seen[1], page0), 0.9) << "page 0";
+  EXPECT_GT(share(seen[1], page0), share(seen[1], page1) + 0.1) << "page 0";
+  EXPECT_GT(share(seen[2], page1), 0.75) << "page 1";
+  EXPECT_GT(share(seen[2], page1), share(seen[2], page0) + 0.1) << "page 1";
+  EXPECT_EQ(share(seen[3], seen[0]), 1.0) << "back on the title as it was";
 }
 
 TEST(DemoPlay, TheMusicRoomOpensFromTheTitlesExtrasMenuAndPlaysATrack) {
@@ -174,6 +191,14 @@ TEST(DemoPlay, TheMusicRoomOpensFromTheTitlesExtrasMenuAndPlaysATrack) {
   const std::string input =
       "45f click 60 190; 70f move 200 244; 72f click 200 244; 150f move 564 60; "
       "152f click 564 60";
+  // No system sounds: what is heard is the music.
+  ConfigRecord config;
+  config.SetDefaults();
+  config.seOn = 0;
+  std::vector<u8> settings(ConfigRecord::kFileSize);
+  config.ToBytes(settings.data());
+  std::ofstream((game / "tvn_cnf.dat").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(settings.data()), std::streamsize(settings.size()));
   const std::string wav = (fs::path(folder.path()) / "out.wav").string();
   const ToolResult r = RunTvn(game.string(), "play --frames 260 --input '" + input + "' --audio " + wav);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -182,12 +207,17 @@ TEST(DemoPlay, TheMusicRoomOpensFromTheTitlesExtrasMenuAndPlaysATrack) {
   std::vector<u8> bytes;
   std::ifstream in(wav, std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(in), {});
-  // 44,100 Hz 16-bit stereo after a 44-byte header: something is heard after the click.
-  const size_t from = 44 + size_t(155 * 16) * 441 / 10 * 4;
-  ASSERT_LT(from, bytes.size());
-  bool heard = false;
-  for (size_t i = from; i + 1 < bytes.size() && !heard; i += 2) heard = i16(bytes[i] | bytes[i + 1] << 8) != 0;
-  EXPECT_TRUE(heard) << "the track plays";
+  // 44,100 Hz 16-bit stereo after a 44-byte header: silence until the click
+  // on the row at 152f, then the track in every stretch of 10 frames.
+  auto heard = [&](int fromFrame, int toFrame) {
+    const size_t a = 44 + size_t(fromFrame * 16) * 441 / 10 * 4, b = 44 + size_t(toFrame * 16) * 441 / 10 * 4;
+    bool any = false;
+    for (size_t i = a; i + 1 < bytes.size() && i < b && !any; i += 2) any = i16(bytes[i] | bytes[i + 1] << 8) != 0;
+    return any;
+  };
+  ASSERT_GE(bytes.size(), 44 + size_t(250 * 16) * 441 / 10 * 4);
+  EXPECT_FALSE(heard(0, 150)) << "nothing plays before the row is clicked";
+  for (int f = 155; f < 250; f += 10) EXPECT_TRUE(heard(f, f + 10)) << "the track plays at frame " << f;
 }
 
 }  // namespace

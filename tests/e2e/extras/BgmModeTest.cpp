@@ -2,8 +2,9 @@
 // menu: a track chosen at the slider's level is heard at that level, ends by
 // itself (the play button loses its playing mark), and the volumes are the
 // configuration's again once the room has closed back to the title; a room
-// that cannot open shows its error and gives back what it found; a slider
-// held into the fade-out does not drag on the next visit.
+// that cannot open, or a group whose page cannot be loaded, shows its error
+// and gives back what it found; a slider held into the fade-out does not
+// drag on the next visit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,9 @@
 #include "BgmRoomPictures.h"
 #include "GameFolder.h"
 #include "RunTool.h"
+#include "Shots.h"
 #include "SoundFixtures.h"
 #include "app/ConfigRecord.h"
-#include "platform/Png.h"
 
 namespace {
 
@@ -70,15 +71,8 @@ class BgmRoomPlay : public ::testing::Test {
     for (size_t i = 44; i + 3 < wav.size(); i += 4) left.push_back(i16(wav[i] | wav[i + 1] << 8));
     return left;
   }
-  u32 ShotPixel(const std::string& file, i32 x, i32 y) const {
-    i32 w = 0, h = 0;
-    bool alpha = false;
-    std::vector<u8> rgba;
-    std::string error;
-    if (!plat::ReadPngRgba(folder_->Path(file), &w, &h, &rgba, &alpha, &error) || x >= w || y >= h) return ~0u;
-    const u8* p = &rgba[(size_t(y) * w + x) * 4];
-    return u32(p[0]) << 16 | u32(p[1]) << 8 | p[2];
-  }
+  // A pixel of a shot in the game folder, 0x00RRGGBB.
+  u32 ShotPixel(const std::string& file, i32 x, i32 y) const { return ::ShotPixel(folder_->Path(file), x, y); }
 
   std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
@@ -147,6 +141,18 @@ TEST_F(BgmRoomPlay, ARoomThatCannotOpenShowsItsErrorAndGivesBackTheVolumes) {
   EXPECT_EQ(OutputLine(r, "volumes:"), "volumes: master 0.500 music 0.400 effects 0.000 voice 1.000") << r.out;
 }
 
+TEST_F(BgmRoomPlay, AGroupWhosePageCannotBeLoadedShowsTheErrorNotTheOldPage) {
+  WritePictures({20});  // group 1's page
+  // Group 0's page shown, then the button of group 1 clicked.
+  const std::string input = std::string(kToExtras) + ToRoom(70) + "; 150f move 200 150; 152f click 200 150";
+  const ToolResult r = Play(240, input, "--shot 140:group0.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(ShotPixel("group0.png", 700, 300), BgmPageColour(0)) << "the room ran on group 0's page";
+  EXPECT_NE(r.out.find("DRAW:Bgm error"), std::string::npos) << r.out;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << "the room closed\n" << r.out;
+  EXPECT_EQ(OutputLine(r, "volumes:"), "volumes: master 0.500 music 0.400 effects 0.000 voice 1.000") << r.out;
+}
+
 TEST_F(BgmRoomPlay, ASliderHeldIntoTheFadeOutDoesNotDragOnTheNextVisit) {
   WritePictures();
   // The slider pressed, then a right click closes the room before the
@@ -161,6 +167,33 @@ TEST_F(BgmRoomPlay, ASliderHeldIntoTheFadeOutDoesNotDragOnTheNextVisit) {
   const size_t from = size_t(340 * 16) * kRate / 1000;
   ASSERT_LT(from, left.size());
   EXPECT_TRUE(std::any_of(left.begin() + from, left.end(), [](i16 s) { return s != 0; })) << "the row played";
+}
+
+// The second row's track file is missing: its click stops the music that
+// played, the first row stays marked, and the play button loses its playing
+// form.
+TEST_F(BgmRoomPlay, ARowWhoseTrackFileIsMissingStopsTheMusicAndKeepsTheMark) {
+  WritePictures();
+  ASSERT_FALSE(folder_->Exists("sound/select00_01.ogg"));
+  const std::string input = std::string(kToExtras) + ToRoom(70) +
+                            "; 150f move 564 60; 152f click 564 60; 200f move 564 100; 202f click 564 100; "
+                            "220f move 400 10";
+  const ToolResult r = Play(260, input, "--shot 190:playing.png --shot 250:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 14 Bgm") << r.out;
+  const std::vector<i16> left = Left();
+  auto heard = [&](int fromFrame, int toFrame) {
+    const size_t a = size_t(fromFrame * 16) * kRate / 1000, b = size_t(toFrame * 16) * kRate / 1000;
+    return b <= left.size() && std::any_of(left.begin() + a, left.begin() + b, [](i16 s) { return s != 0; });
+  };
+  ASSERT_GE(left.size(), size_t(258 * 16) * kRate / 1000);
+  EXPECT_TRUE(heard(160, 198)) << "the first row plays";
+  EXPECT_FALSE(heard(206, 258)) << "the click on the second row stopped it";
+  EXPECT_EQ(ShotPixel("playing.png", 296, 572), kBgmPlayingColour);
+  EXPECT_EQ(ShotPixel("after.png", 296, 572), BgmPageColour(0));
+  EXPECT_EQ(ShotPixel("after.png", 700, 60), BgmMarkedRowColour(0));
+  EXPECT_EQ(ShotPixel("after.png", 700, 100), BgmPageColour(0)) << "the second row is not marked";
 }
 
 }  // namespace

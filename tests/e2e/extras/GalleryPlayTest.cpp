@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "ChannelWeights.h"
 #include "GalleryPictures.h"
 #include "GameFolder.h"
+#include "PictureFixtures.h"
 #include "RunTool.h"
+#include "TitlePictures.h"
 #include "app/ConfigRecord.h"
+#include "extras/Gallery.h"
+#include "graphics/Widgets.h"
 #include "platform/Png.h"
 
 namespace {
@@ -44,11 +49,15 @@ std::string OpenFromTitle(const char* galleryItem) {
 constexpr const char* kCgItem = "100 70";
 constexpr const char* kSceneItem = "100 130";
 
-// A colour drawn through an opaque mask: each channel times 255, >> 8.
-u32 ThroughMask(u32 colour) {
-  u32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= ((colour >> shift & 0xFF) * 255 >> 8) << shift;
-  return out;
+// A colour drawn through an opaque mask.
+u32 ThroughMask(u32 colour) { return MaskedFull(colour); }
+
+// True when `shown` is `under` lit as a hovered thumbnail: under the white
+// veil at one of the pulse's weights but its first (0, unlit).
+bool LitThumbnail(u32 shown, u32 under) {
+  for (i32 p = 1; p < kPulseSteps; ++p)
+    if (shown == WhiteVeil(under, u32(PulseAlpha(p, 128)))) return true;
+  return false;
 }
 
 struct Frame {
@@ -112,8 +121,7 @@ TEST_F(GalleryPlay, ClicksStepThroughTheUnlockedPicturesOfAGroupAndBackToItsPage
   EXPECT_EQ(page.At(300, 92), GalleryPlaceholderColour(1));
   // The pointer still lies where the title's item was, over the first
   // thumbnail: it is lit as soon as the grid shows.
-  EXPECT_NE(page.At(112, 92), pageColour);
-  EXPECT_NE(page.At(112, 92), GalleryPlaceholderColour(0));
+  EXPECT_TRUE(LitThumbnail(page.At(112, 92), pageColour)) << std::hex << page.At(112, 92);
 
   // The second picture of the group, then the fourth, then the page again.
   EXPECT_EQ(Shot(180).At(400, 300), EventPictureColour(1));
@@ -123,7 +131,7 @@ TEST_F(GalleryPlay, ClicksStepThroughTheUnlockedPicturesOfAGroupAndBackToItsPage
   EXPECT_EQ(back.At(300, 92), GalleryPlaceholderColour(1));
   // Nothing moved the pointer since the last click, yet the thumbnail under
   // it is lit again.
-  EXPECT_NE(back.At(112, 92), pageColour);
+  EXPECT_TRUE(LitThumbnail(back.At(112, 92), pageColour)) << std::hex << back.At(112, 92);
 }
 
 TEST_F(GalleryPlay, ARightClickOnTheGridFadesBackToTheTitle) {
@@ -164,6 +172,86 @@ TEST_F(GalleryPlay, AReplayedSceneComesBackToItsPageShowingTheFlagItSet) {
     EXPECT_EQ(after.At(20, 20), pageColour) << "back on the page the scene was chosen from";
     EXPECT_EQ(after.At(688, 92), c.flagSet ? pageColour : GalleryPlaceholderColour(3)) << c.end;
     EXPECT_EQ(after.At(20 + 192 * 0 + 100, 92 + 152), GalleryPlaceholderColour(4)) << "a scene still locked";
+  }
+}
+
+TEST_F(GalleryPlay, InASceneReplayQuickSaveQuickLoadAndTheReturnFromASubScreenDoNothing) {
+  // A quick save that a load would try (and refuse) if it were not ignored.
+  const std::vector<u8> quickSlot(100, 0x55);
+  // The third scene of page 1 plays its first message from about 220f. (The
+  // replay's menu bar has no quick save or load: the keys remain.)
+  const std::string replay =
+      OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508; 185f move 496 92; 187f click 496 92; ";
+  struct Case {
+    const char* input;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"240f key F7", "state: 2 Text"},
+      {"240f key F8", "state: 2 Text"},
+      {"240f key space; 250f menu 40036", "state: 7 Pause"},
+      {"240f wheel 1; 250f menu 40036", "state: 6 Backlog"},
+  };
+  for (const Case& c : cases) {
+    folder_->Write("save/tvn_qsave.dat", quickSlot);
+    const ToolResult r = Play(280, replay + c.input, {});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("box "), std::string::npos) << c.input << "\n" << r.out;
+    EXPECT_EQ(r.out.find("dialog "), std::string::npos) << c.input << ": no question is asked\n" << r.out;
+    EXPECT_EQ(r.out.find("note:"), std::string::npos) << c.input << ": the command is on the bar\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "state:"), c.state) << c.input << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "script:"), "script: another3_02.spt") << c.input << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "position:"), "position: 0") << c.input << "\n" << r.out;
+    EXPECT_EQ(folder_->Read("save/tvn_qsave.dat"), quickSlot) << c.input;
+  }
+}
+
+// Broken data in the galleries, one fault at a time: a picture or page that
+// cannot be loaded makes its click do nothing, and the gallery goes on.
+TEST_F(GalleryPlay, AMissingPictureOrPageLeavesTheGalleryWhereItWas) {
+  struct Case {
+    const char* what;
+    u32 missingSystem;  // 0: none
+    i32 missingEvent;   // -1: none
+    std::string input;
+    i32 x, y;    // a point of the last shot
+    u32 colour;  // shown there
+    const char* state;
+    const char* box;  // "" for none
+  };
+  const std::string cgThumbnail = "; 150f move 112 92; 152f click 112 92";
+  const Case cases[] = {
+      {"the group's first unlocked picture", 0, 1, OpenFromTitle(kCgItem) + cgThumbnail, 20, 20, GalleryPageColour(31),
+       "state: 9 CgMode", ""},
+      {"the group's next unlocked picture", 0, 3, OpenFromTitle(kCgItem) + cgThumbnail + "; 185f click 112 92", 400,
+       300, EventPictureColour(1), "state: 9 CgMode", ""},
+      {"the second CG page", 32, -1, OpenFromTitle(kCgItem) + "; 150f move 424 508; 152f click 424 508", 20, 20,
+       GalleryPageColour(31), "state: 9 CgMode", ""},
+      {"the second scene page", 34, -1, OpenFromTitle(kSceneItem) + "; 150f move 424 508; 152f click 424 508", 20, 20,
+       GalleryPageColour(33), "state: 10 SceneMode", ""},
+      {"the first CG page", 31, -1, OpenFromTitle(kCgItem), 20, 20, 0, "state: 2 Text", "DRAW:CgMode error"},
+      {"the first scene page", 33, -1, OpenFromTitle(kSceneItem), 20, 20, 0, "state: 2 Text", "DRAW:SceneMode error"},
+  };
+  std::vector<std::vector<u8>> allEvents(115);
+  for (i32 n = 0; n < 115; ++n)
+    if (n != 36) allEvents[n] = RectsEntry(800, 600, EventPictureColour(n), {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<u8>> system = GallerySystemPictureEntries();
+    if (c.missingSystem) system[c.missingSystem].clear();
+    std::vector<std::vector<u8>> events = allEvents;
+    if (c.missingEvent >= 0) events[c.missingEvent].clear();
+    ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_sys.pak"), 2, system), 1);
+    ASSERT_EQ(WritePictureArchive(folder_->Path("image/tvn_ev.pak"), 2, events), 1);
+    const ToolResult r = Play(212, c.input, {210});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (*c.box) {
+      EXPECT_NE(r.out.find(std::string("  | ") + c.box + "\n"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+      EXPECT_EQ(Shot(210).At(c.x, c.y), c.colour);
+    }
+    EXPECT_EQ(OutputLine(r, "state:"), c.state) << r.out;
   }
 }
 

@@ -58,17 +58,23 @@ TEST_F(Play, StartUpWithAndWithoutItsFiles) {
     int exitCode;
     const char* stopped;
     const char* box;  // the start-up box's text, or null for none
+    const char* notes;  // the notes on what could not be opened, in the order met
+    bool sounds = true;
   };
   const Case cases[] = {
-      {"complete", true, kIdle, 0, "stopped: frames ran out after 10 frames, 160 ms", nullptr},
-      {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", 1, "stopped: start-up failed (code 5)",
-       "初期化エラー"},
-      {"no script archive", true, nullptr, 1, "stopped: start-up failed (code 5)", "初期化エラー"},
-      {"no system pictures", false, kIdle, 1, "stopped: start-up failed (code 4)", "システムメニュー初期化エラー"},
+      {"complete", true, kIdle, 0, "stopped: frames ran out after 10 frames, 160 ms", nullptr, ""},
+      {"no init.spt", true, "script \"other.spt\"\nWait 0 0\n", 1, "stopped: start-up failed (code 5)", "初期化エラー",
+       "note: no init.spt in ./tvn_spt.dat\n"},
+      {"no script archive", true, nullptr, 1, "stopped: start-up failed (code 5)", "初期化エラー",
+       "note: cannot open ./tvn_spt.dat\n"},
+      {"no system pictures", false, kIdle, 1, "stopped: start-up failed (code 4)", "システムメニュー初期化エラー",
+       "note: cannot open ./image/tvn_sys.pak\n"},
+      {"no system sounds", true, kIdle, 1, "stopped: start-up failed", "データ読み込み失敗",
+       "note: cannot open ./sound/tvn_sse.pak\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fresh();
+    folder_ = std::make_unique<GameFolder>(c.sounds ? GameFolder::WithSystemSounds : GameFolder::Empty);
     if (c.pictures) WriteFramePictures();
     if (c.scripts) {
       ASSERT_EQ(folder_->WriteScripts(c.scripts), "");
@@ -86,6 +92,12 @@ TEST_F(Play, StartUpWithAndWithoutItsFiles) {
       EXPECT_EQ(Line(r, "script:"), "script: init.spt");
       EXPECT_EQ(Line(r, "position:"), "position: 1") << "after the click wait";
     }
+    // The boxes name no file: the notes do (and not the settings files a new
+    // folder lacks, which the game writes itself).
+    std::string notes;
+    for (size_t at = r.out.find("note: "); at != std::string::npos; at = r.out.find("note: ", at + 1))
+      notes += r.out.substr(at, r.out.find('\n', at) + 1 - at);
+    EXPECT_EQ(notes, c.notes) << r.out;
     // The settings files come first, before anything can fail.
     EXPECT_EQ(folder_->Read("tvn_cnf.dat"), DefaultConfig());
     EXPECT_EQ(folder_->Read("tvn_btn.dat"), (std::vector<u8>{1, 5, 6, 9, 10, 2}));

@@ -16,6 +16,30 @@ namespace {
 
 void Fill(std::vector<u8>* b, size_t at, size_t n, u8 value) { std::memset(b->data() + at, value, n); }
 
+// The saved file with `count` sprite records in place of its two, each a
+// copy of the first (a real picture) under a key of its own.
+void WithSprites(std::vector<u8>* b, u32 count) {
+  const std::vector<u8> record(b->begin() + kSpritesAt, b->begin() + kSpritesAt + 276);
+  std::vector<u8> records;
+  records.reserve(size_t{count} * 276);
+  for (u32 i = 0; i < count; ++i) {
+    records.insert(records.end(), record.begin(), record.end());
+    PutU32(&records, records.size() - 276 + 260, 1000 + i);
+  }
+  b->erase(b->begin() + kSpritesAt, b->begin() + kFrameAt);
+  b->insert(b->begin() + kSpritesAt, records.begin(), records.end());
+  PutU32(b, kBodyAt + 1884, count);
+}
+
+// A story of `count` sprites with keys of their own, stopped at a message.
+std::string StoryWithSprites(int count) {
+  std::string story = "script \"init.spt\"\n";
+  for (int i = 0; i < count; ++i)
+    story += "LoadSprite \"image\\chara.pak\" 1 key=" + std::to_string(100 + i) + " x=" + std::to_string(i) +
+             " y=0 type=0\n";
+  return story + "Message \"\" \"たくさん\"\n";
+}
+
 TEST_F(SavePlay, DamagedSavesAreRefusedWithTheGameUnchanged) {
   const std::vector<u8> good = SaveInsideCall();
   ASSERT_EQ(good.size(), kSavedSize);
@@ -66,6 +90,9 @@ TEST_F(SavePlay, DamagedSavesAreRefusedWithTheGameUnchanged) {
       {"background entry the archive lacks", [=](auto* b) { PutU32(b, body + 1880, 1); }},
       {"background entry below -1", [=](auto* b) { PutU32(b, body + 1880, 0xFFFFFFFEu); }},
       {"the script archive as a picture", [](auto* b) { PutText(b, kSpritesAt, 256, "tvn_spt.dat"); }},
+      // Each record a real picture: loaded, they would all be held at once.
+      {"20,000 sprites", [](auto* b) { WithSprites(b, 20000); }},
+      {"one sprite more than a save holds", [](auto* b) { WithSprites(b, 257); }},
   };
   for (const Case& c : cases) {
     std::vector<u8> bad = good;
@@ -83,6 +110,29 @@ TEST_F(SavePlay, DamagedSavesAreRefusedWithTheGameUnchanged) {
   folder_->Write("save/tvn_qsave.dat", good);
   ToolResult loaded = Play(50, input);
   EXPECT_EQ(Field(loaded, "script:"), "sub.spt") << loaded.out;
+  // As many sprites as a save holds load.
+  std::vector<u8> most = good;
+  WithSprites(&most, 256);
+  folder_->Write("save/tvn_qsave.dat", most);
+  ToolResult full = Play(50, input);
+  EXPECT_EQ(Field(full, "script:"), "sub.spt") << full.out;
+}
+
+// A scene with more sprites than a save may hold is not saved: the file
+// could not be loaded back. At the bound it is.
+TEST_F(SavePlay, AQuickSaveOfMoreSpritesThanASaveHoldsWritesNothing) {
+  struct Case {
+    int sprites;
+    bool saved;
+  };
+  for (const Case c : {Case{257, false}, Case{256, true}}) {
+    std::filesystem::remove(folder_->Path("save/tvn_qsave.dat"));
+    ASSERT_EQ(folder_->WriteGame(StoryWithSprites(c.sprites)), "");
+    ToolResult r = Play(20, "10f key F7");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_EQ(folder_->Exists("save/tvn_qsave.dat"), c.saved) << c.sprites;
+    if (c.saved) EXPECT_EQ(folder_->Read("save/tvn_qsave.dat").size(), kSpritesAt + 276u * c.sprites);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,24 @@ TEST_F(SavePlay, WithoutTheSaveFolderNothingIsSavedAndNoFolderIsMade) {
   EXPECT_FALSE(folder_->Exists("save"));
 }
 
+// Temporary files of saves that a kill interrupted go when the game starts;
+// the saves and names that only look like the writer's stay.
+TEST_F(SavePlay, LeftoversOfInterruptedSavesGoAtStartUp) {
+  const std::vector<u8> saved = SaveInsideCall();
+  const std::vector<u8> torn(1000, 0x5A);
+  const char* leftovers[] = {"save/.tvn_qsave.dat.tmp-Ab3dE9", "save/.tvn_save007.dat.tmp-000aaa",
+                             "save/.mode.dat.tmp-zzzzzz"};
+  const char* foreign[] = {"save/tvn_qsave.dat.tmp-Ab3dE9", "save/.tvn_qsave.dat.tmp-Ab3dE",
+                           "save/.tvn_qsave.dat.tmp-Ab3dE9~", "save/notes.txt"};
+  for (const char* name : leftovers) folder_->Write(name, torn);
+  for (const char* name : foreign) folder_->Write(name, torn);
+  ToolResult r = Play(2, "");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const char* name : leftovers) EXPECT_FALSE(folder_->Exists(name)) << name;
+  for (const char* name : foreign) EXPECT_EQ(folder_->Read(name), torn) << name;
+  EXPECT_EQ(folder_->Read("save/tvn_qsave.dat"), saved);
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "SystemPictures.h"
 #include "app/ConfigRecord.h"
 #include "platform/Codepage.h"
+#include "platform/Font.h"
 
 namespace {
 
@@ -163,6 +165,143 @@ TEST_F(ConfigPlay, TheFaceChosenInTheFontDialogIsWrittenWhenTheScreenCloses) {
   const ToolResult cancelled = Play(80, input, "--answer cancel");
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.out << cancelled.err;
   EXPECT_EQ(std::string(Written().fontFace), before);
+}
+
+// A stored face that no installed face is called by (the default Windows
+// face among them) opens the dialog on the face the messages are drawn with,
+// so OK writes that face and not an empty one.
+TEST_F(ConfigPlay, OkOverAFaceThatIsNotInstalledKeepsTheFaceTheMessagesUse) {
+  const std::string input = "20f key F4; 25f move 716 440; 26f click 716 440; 40f move 700 576; 41f click 700 576";
+  auto fileOf = [](const char* face) {
+    plat::Font* font = plat::FontCreate(face, 24);
+    const std::string path = plat::FontFilePath(font);
+    plat::FontRelease(font);
+    return path;
+  };
+  for (const std::string& stored : {std::string(DefaultFontFace()), plat::Utf8ToCp932("NoSuchFace")}) {
+    std::memset(config_.fontFace, 0, sizeof config_.fontFace);
+    std::memcpy(config_.fontFace, stored.data(), stored.size());
+    WriteConfig();
+    const ToolResult r = Play(80, input, "--answer yes");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string written = Written().fontFace;
+    ASSERT_FALSE(written.empty()) << plat::Cp932ToUtf8(stored) << "\n" << r.out;
+    EXPECT_NE(r.out.find("  | chosen: " + plat::Cp932ToUtf8(written)), std::string::npos) << r.out;
+    EXPECT_EQ(fileOf(written.c_str()), fileOf(stored.c_str())) << "the face drawn before and after";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A press on a control of the sound page: the pointer moves there first, the
+// button is let go at once.
+std::string Press(int frame, int x, int y) {
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  return "; " + std::to_string(frame - 2) + "f move " + at + "; " + std::to_string(frame) + "f down " + at + "; " +
+         std::to_string(frame + 1) + "f up " + at;
+}
+// Channel row j (0 master, 1 music, 2 effects, 3 voice): its on and off
+// switches and a point of its slider at level L.
+std::string SwitchOn(int frame, int j) { return Press(frame, 312, 80 + 88 * j); }
+std::string SwitchOff(int frame, int j) { return Press(frame, 364, 80 + 88 * j); }
+std::string Slider(int frame, int j, int level) { return Press(frame, 88 + 8 * level + 4, 112 + 88 * j); }
+// F4, then the tab to the sound page.
+constexpr const char* kSoundPage = "20f key F4; 30f move 480 24; 31f click 480 24";
+
+// What the game core makes of each answer of the sound page: the volumes it
+// sets (as they stand at the end of the run, the screen still open).
+TEST_F(ConfigPlay, TheSoundPagesAnswersSetTheirVolumeOrSwitch) {
+  struct Case {
+    const char* what;
+    std::string presses;
+    const char* volumes;
+  };
+  const Case cases[] = {
+      {"nothing pressed", "", "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"master level 15", Slider(40, 0, 15), "master 0.500 music 0.400 effects 1.000 voice 1.000"},
+      {"master level 0", Press(40, 88, 112), "master 0.000 music 0.400 effects 1.000 voice 1.000"},
+      {"master off", SwitchOff(40, 0), "master 0.000 music 0.400 effects 1.000 voice 1.000"},
+      {"master off, then on", SwitchOff(40, 0) + SwitchOn(50, 0), "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"master off, then its slider", SwitchOff(40, 0) + Slider(50, 0, 6),
+       "master 0.200 music 0.400 effects 1.000 voice 1.000"},
+      {"music level 15", Slider(40, 1, 15), "master 1.000 music 0.500 effects 1.000 voice 1.000"},
+      {"music off", SwitchOff(40, 1), "master 1.000 music 0.000 effects 1.000 voice 1.000"},
+      {"music off, then on", SwitchOff(40, 1) + SwitchOn(50, 1), "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"effects level 15", Slider(40, 2, 15), "master 1.000 music 0.400 effects 0.500 voice 1.000"},
+      {"effects off", SwitchOff(40, 2), "master 1.000 music 0.400 effects 0.000 voice 1.000"},
+      {"effects off, then on", SwitchOff(40, 2) + SwitchOn(50, 2),
+       "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"voice level 15", Slider(40, 3, 15), "master 1.000 music 0.400 effects 1.000 voice 0.500"},
+      {"voice off", SwitchOff(40, 3), "master 1.000 music 0.400 effects 1.000 voice 0.000"},
+      {"voice off, then on", SwitchOff(40, 3) + SwitchOn(50, 3), "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"a character's level", Press(40, 600, 144), "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = Play(70, kSoundPage + c.presses);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(OutputLine(r, "state:"), "state: 11 Config") << c.what << "\n" << r.out;
+    EXPECT_EQ(OutputLine(r, "volumes:"), std::string("volumes: ") + c.volumes) << c.what << "\n" << r.out;
+  }
+}
+
+// Restoring the defaults sets every volume from the default levels (the
+// switches are not consulted); answered no, nothing changes.
+TEST_F(ConfigPlay, RestoringTheDefaultsSetsTheDefaultVolumesOnlyWhenConfirmed) {
+  config_.masterLevel = 15;
+  config_.bgmLevel = 6;
+  config_.seLevel = 3;
+  config_.voiceLevel = 9;
+  WriteConfig();
+  struct Case {
+    const char* answer;
+    const char* dialog;
+    const char* volumes;
+  };
+  const Case cases[] = {
+      {"yes", "dialog \"RestoreDefaults\" -> yes", "master 1.000 music 0.400 effects 1.000 voice 1.000"},
+      {"no", "dialog \"RestoreDefaults\" -> no", "master 0.500 music 0.200 effects 0.100 voice 0.300"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = Play(70, kSoundPage + Press(40, 400, 576), std::string("--answer ") + c.answer);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.dialog), std::string::npos) << r.out;
+    EXPECT_EQ(OutputLine(r, "volumes:"), std::string("volumes: ") + c.volumes) << c.answer << "\n" << r.out;
+  }
+}
+
+// The master switch off silences the music at once; the effects switch off
+// silences the setting sound of every later press.
+TEST_F(ConfigPlay, TheMasterOrEffectsSwitchOffIsHeardAsSilence) {
+  const std::string voiceSlider = Press(70, 88 + 8 * 20 + 4, 376);  // plays the setting sound
+  struct Case {
+    const char* what;
+    std::string presses;
+    bool musicHeard;  // 1200..1600 ms
+    bool clickHeard;  // the 50 ms after the press at 70f (the music is off by then)
+  };
+  const Case cases[] = {
+      {"the music alone off", SwitchOff(40, 1) + voiceSlider, false, true},
+      {"master off", SwitchOff(40, 0) + voiceSlider, false, false},
+      {"effects and music off", SwitchOff(40, 2) + SwitchOff(55, 1) + voiceSlider, false, false},
+      {"effects off", SwitchOff(40, 2), true, false},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = Play(110, kSoundPage + c.presses, "--audio out.wav");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const double music = Loudness(1200, 1600), click = Loudness(70 * 16, 70 * 16 + 50);
+    if (c.musicHeard) {
+      EXPECT_GT(music, 300) << c.what;
+    } else {
+      EXPECT_LT(music, 1.0) << c.what;
+    }
+    if (c.clickHeard) {
+      EXPECT_GT(click, 10) << c.what;
+    } else if (!c.musicHeard) {
+      EXPECT_LT(click, 1.0) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "GameFolder.h"
+#include "PictureFixtures.h"
 #include "RunTool.h"
 #include "SaveLoadPictures.h"
+#include "SystemPictures.h"
 #include "TitlePictures.h"
 #include "app/ConfigRecord.h"
+#include "platform/Codepage.h"
 #include "platform/Png.h"
 
 namespace {
@@ -169,21 +172,170 @@ TEST_F(SaveLoadPlay, TheSlotSavedLastIsMarkedAndItsPageOpens) {
   EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(-1));
 }
 
+// A caption of 127 full-width characters (254 bytes, as SetCaption1 takes)
+// is longer than its canvas: the page is drawn with it cut off, so after
+// the save into slot 1 the screen still opens on that page.
+TEST_F(SaveLoadPlay, ASlotWithACaptionLongerThanItsBoxIsDrawnAndTheScreenOpens) {
+  std::string caption;
+  for (int i = 0; i < 127; ++i) caption += "字";
+  ASSERT_EQ(folder_->WriteScripts("script \"init.spt\"\nSetCaption1 \"" + caption +
+                                  "\"\nMessage \"\" \"ページ\"\nCalc L[0] = 1\nWait 0 0\n"),
+            "");
+  const ToolResult saved = Play(
+      60, std::string("20f key F5; 30f move ") + SlotPoint(0) + "; 32f click " + SlotPoint(0) + "; 40f rclick 400 300",
+      "--shot 36:saved.png");
+  ASSERT_EQ(saved.exitCode, 0) << saved.out << saved.err;
+  ASSERT_TRUE(folder_->Exists(SlotFile(1))) << saved.out;
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(0));
+  EXPECT_EQ(saved.out.find("box "), std::string::npos) << saved.out;
+  EXPECT_EQ(OutputLine(saved, "state:"), "state: 2 Text") << saved.out;
+
+  const ToolResult open = Play(60, "20f key F5; 40f rclick 400 300; 50f click 400 300", "--shot 30:open.png");
+  ASSERT_EQ(open.exitCode, 0) << open.out << open.err;
+  EXPECT_EQ(open.out.find("box "), std::string::npos) << open.out;
+  EXPECT_EQ(OutputLine(open, "local flags changed:"), "local flags changed: [0]=1") << "input goes on\n" << open.out;
+  // The caption's first characters show, on the page that the save redrew
+  // (the slot hovered there) as on the one the next opening drew.
+  const Frame page = Shot("open.png"), afterSave = Shot("saved.png");
+  EXPECT_EQ(page.At(24 + 144, 40 + 20), SaveMaskedColour(kSaveLastMarkColour));
+  int lit = 0, differ = 0;
+  for (i32 y = 0; y < 16; ++y)
+    for (i32 x = 0; x < 144; ++x) {
+      const u32 pixel = page.At(24 + 16 + x, 40 + 177 + y);
+      lit += pixel != kSaveBackgroundColour;
+      differ += pixel != afterSave.At(24 + 16 + x, 40 + 177 + y);
+    }
+  EXPECT_GT(lit, 0) << "the caption shows";
+  EXPECT_EQ(differ, 0);
+}
+
+// A screen that cannot open says so and is closed at once: the story is
+// back at its message, and a click goes on with it.
+TEST_F(SaveLoadPlay, AScreenThatCannotOpenLeavesTheStoryWithItsInput) {
+  std::vector<std::vector<u8>> entries = SaveLoadSystemPictureEntries();
+  entries[14].clear();  // the parts sheet
+  ASSERT_EQ(folder_->WriteSystemPictureEntries(entries), 1);
+  const ToolResult page = Play(40, "", "--shot 30:page.png");
+  const ToolResult r = Play(60, "20f key F5; 40f click 400 300", "--shot 30:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("DRAW:Save error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MainFlag[12]"), std::string::npos) << r.out;
+  EXPECT_EQ(folder_->Read("after.png"), folder_->Read("page.png")) << "the story's picture";
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  EXPECT_EQ(OutputLine(r, "local flags changed:"), "local flags changed: [0]=1") << r.out;
+  EXPECT_EQ(r.out.find("greyed"), std::string::npos) << "the menu's items are on\n" << r.out;
+}
+
+// A save made from the screen: the story over a background of one colour,
+// slot 5 clicked half a second into the run.
+constexpr u32 kStoryBackground = 0x00406080u;
+constexpr const char* kSavedScript = R"(script "init.spt"
+SetCaption1 "第一話"
+LoadBackground "image\bg.pak" 0 type=1
+Message "" "一つ目のページ"
+)";
+const std::string kSaveIntoSlot5 = "20f key F5; 30f move " + SlotPoint(4) + "; 32f click " + SlotPoint(4);
+constexpr size_t kSlotFileSize = 77380 + 1888;  // no sprite, no call frame
+
+u16 U16At(const std::vector<u8>& b, size_t at) { return u16(b[at] | b[at + 1] << 8); }
+
 TEST_F(SaveLoadPlay, AClickOnASlotSavesThereAndRecordsIt) {
-  const ToolResult r = Play(60, std::string("20f key F5; 30f move ") + SlotPoint(4) + "; 32f click " + SlotPoint(4),
-                            "--shot 50:after.png");
+  folder_->MakeFolder("image");
+  ASSERT_EQ(
+      WritePictureArchive(folder_->Path("image/bg.pak"), 2, {FlatLzssEntry(800, 600, kStoryBackground, 255, false)}),
+      1);
+  ASSERT_EQ(folder_->WriteScripts(kSavedScript), "");
+  // The pointer leaves the slot, so that its thumbnail shows unveiled.
+  const ToolResult r = Play(60, kSaveIntoSlot5 + "; 40f move 400 10", "--shot 50:after.png");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // The screen stays open on its page after a save.
   EXPECT_EQ(OutputLine(r, "state:"), "state: 12 Save") << r.out;
-  if (folder_->Exists(SlotFile(5))) {
-    // A save that succeeded is recorded and shown.
-    EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(4));
-    const Frame after = Shot("after.png");
-    EXPECT_EQ(after.At(24 + 144, 248 + 20), SaveMaskedColour(kSaveLastMarkColour));
-  } else {
-    // A save that did not happen records nothing.
-    EXPECT_FALSE(folder_->Exists("save/mode.dat"));
+  ASSERT_TRUE(folder_->Exists(SlotFile(5))) << r.out;
+  const std::vector<u8> file = folder_->Read(SlotFile(5));
+  ASSERT_EQ(file.size(), kSlotFileSize);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[8])), plat::Utf8ToCp932("第一話"));
+  // The clock of a run starts at 2000-01-01 00:00 (a Saturday).
+  const u16 date[] = {2000, 1, 6, 1, 0, 0};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(U16At(file, 520 + 2 * i), date[i]) << "SYSTEMTIME word " << i;
+  // The thumbnail is the scene: the background everywhere.
+  size_t background = 0;
+  for (size_t p = 580; p < 580 + 76800; p += 4)
+    background += (u32(file[p + 2]) << 16 | u32(file[p + 1]) << 8 | file[p]) == kStoryBackground;
+  EXPECT_EQ(background, size_t(160) * 120);
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(4));
+  // The page is drawn again with the new slot: its mark, thumbnail, caption
+  // and the year's first digit.
+  const Frame after = Shot("after.png");
+  EXPECT_EQ(after.At(24 + 144, 248 + 20), SaveMaskedColour(kSaveLastMarkColour));
+  EXPECT_EQ(after.At(ThumbX(4), ThumbY(4)), kStoryBackground);
+  EXPECT_EQ(after.At(24 + 16 + 4, 248 + 155 + 8), SaveMaskedColour(SaveDateDigitColour(2)));
+  int caption = 0;
+  for (i32 y = 0; y < 16; ++y)
+    for (i32 x = 0; x < 144; ++x) caption += after.At(24 + 16 + x, 248 + 177 + y) != kSaveBackgroundColour;
+  EXPECT_GT(caption, 0);
+}
+
+TEST_F(SaveLoadPlay, TheOverwriteQuestionGuardsOnlyAFilledSlotAndOnlyWhenAsked) {
+  const std::vector<u8> old = SlotHeaderBytes({"古い"});
+  struct Case {
+    i32 confirmOverwrite;
+    const char* answer;
+    bool filled;
+    const char* dialog;  // "" when no question is asked
+    bool saved;
+  };
+  const Case cases[] = {
+      {0, "yes", false, "", true},
+      {0, "no", false, "", true},
+      {0, "cancel", false, "", true},
+      {0, "yes", true, "", true},
+      {0, "no", true, "", true},
+      {0, "cancel", true, "", true},
+      {1, "yes", false, "", true},
+      {1, "no", false, "", true},
+      {1, "cancel", false, "", true},
+      {1, "yes", true, "dialog \"OverwriteSave\" -> yes", true},
+      {1, "no", true, "dialog \"OverwriteSave\" -> no", false},
+      {1, "cancel", true, "dialog \"OverwriteSave\" -> not shown", false},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "confirmOverwrite " + std::to_string(c.confirmOverwrite) + ", answer " + c.answer +
+                             (c.filled ? ", filled slot" : ", empty slot");
+    std::remove(folder_->Path(SlotFile(5)).c_str());
+    std::remove(folder_->Path("save/mode.dat").c_str());
+    if (c.filled) folder_->Write(SlotFile(5), old);
+    config_.confirmOverwrite = c.confirmOverwrite;
+    ASSERT_EQ(folder_->WriteConfig(config_), 1);
+    const ToolResult r = Play(60, kSaveIntoSlot5, std::string("--answer ") + c.answer);
+    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.out << r.err;
+    EXPECT_EQ(OutputLine(r, "state:"), "state: 12 Save") << what << "\n" << r.out;
+    if (*c.dialog) {
+      EXPECT_NE(r.out.find(c.dialog), std::string::npos) << what << "\n" << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("dialog \""), std::string::npos) << what << "\n" << r.out;
+    }
+    if (c.saved) {
+      const std::vector<u8> now = folder_->Read(SlotFile(5));
+      EXPECT_EQ(now.size(), kSlotFileSize) << what;
+      EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(4)) << what;
+    } else {
+      EXPECT_EQ(folder_->Read(SlotFile(5)), old) << what << ": the old file is untouched";
+      EXPECT_FALSE(folder_->Exists("save/mode.dat")) << what;
+    }
   }
+}
+
+TEST_F(SaveLoadPlay, WithCloseAfterSaveTheScreenClosesOnceTheSlotIsSaved) {
+  config_.closeAfterSave = 1;
+  ASSERT_EQ(folder_->WriteConfig(config_), 1);
+  const ToolResult page = Play(60, "", "--shot 50:page.png");
+  const ToolResult r = Play(60, kSaveIntoSlot5, "--shot 50:after.png");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(OutputLine(r, "state:"), "state: 2 Text") << r.out;
+  EXPECT_EQ(OutputLine(r, "position:"), OutputLine(page, "position:"));
+  EXPECT_EQ(folder_->Read(SlotFile(5)).size(), kSlotFileSize);
+  EXPECT_EQ(folder_->Read("save/mode.dat"), ModeBytes(4));
+  EXPECT_EQ(folder_->Read("after.png"), folder_->Read("page.png")) << "the story is shown again";
 }
 
 TEST_F(SaveLoadPlay, F6OpensTheLoadScreenWhereOnlyFilledSlotsAct) {

@@ -12,6 +12,7 @@
 
 #include "GameFolder.h"
 #include "RunTool.h"
+#include "Shots.h"
 #include "TitlePictures.h"
 #include "app/ConfigRecord.h"
 
@@ -65,6 +66,9 @@ class TitlePlay : public ::testing::Test {
   // 50f, the start menu from about 85f.
   static std::string ToStartMenu() { return std::string("45f move ") + kStartItem + "; 50f click " + kStartItem; }
 
+  // A pixel of a shot in the game folder, 0x00RRGGBB.
+  u32 ShotPixel(const std::string& file, i32 x, i32 y) const { return ::ShotPixel(folder_->Path(file), x, y); }
+
   ConfigRecord config_;
   std::unique_ptr<GameFolder> folder_ = std::make_unique<GameFolder>();
 };
@@ -108,17 +112,27 @@ TEST_F(TitlePlay, ClicksSkipTheFadesButNotTheChoiceFade) {
 }
 
 TEST_F(TitlePlay, TheMenusShowTheirPicturesAndTheHoveredItemLit) {
-  const std::string dir = folder_->Root() + "/";
   const ToolResult r =
       Play(100, ToStartMenu(), "--shot 2:fading.png --shot 44:menu.png --shot 48:lit.png --shot 95:start.png");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const std::vector<u8> fading = folder_->Read("fading.png"), menu = folder_->Read("menu.png"),
-                        lit = folder_->Read("lit.png"), start = folder_->Read("start.png");
-  ASSERT_FALSE(menu.empty());
-  EXPECT_NE(fading, menu);
-  EXPECT_NE(menu, lit) << "the hovered start item is lit";
-  EXPECT_NE(lit, start);
-  EXPECT_NE(menu, start);
+  // Fading in: the backdrop over black, neither yet.
+  const u32 fading = ShotPixel("fading.png", 700, 500);
+  for (int shift = 0; shift < 24; shift += 8) {
+    EXPECT_GT(fading >> shift & 0xFF, 0u) << std::hex << fading;
+    EXPECT_LT(fading >> shift & 0xFF, kTitleBackdropColour >> shift & 0xFF) << std::hex << fading;
+  }
+  // The main menu: the backdrop, nothing lit.
+  EXPECT_EQ(ShotPixel("menu.png", 100, 70), kTitleBackdropColour);
+  EXPECT_EQ(ShotPixel("menu.png", 700, 500), kTitleBackdropColour);
+  // The pointer on the start item {24, 48, 232, 104}: that item lit, corner
+  // to corner, the load item below it plain.
+  EXPECT_EQ(ShotPixel("lit.png", 100, 70), TitleLitColour(0, 0));
+  EXPECT_EQ(ShotPixel("lit.png", 24, 48), TitleLitColour(0, 0));
+  EXPECT_EQ(ShotPixel("lit.png", 231, 103), TitleLitColour(0, 0));
+  EXPECT_EQ(ShotPixel("lit.png", 100, 130), kTitleBackdropColour);
+  EXPECT_EQ(ShotPixel("lit.png", 700, 500), kTitleBackdropColour);
+  // The start menu's own picture.
+  EXPECT_EQ(ShotPixel("start.png", 5, 5), kTitleStartMenuColour);
 }
 
 double Loudness(const std::vector<u8>& wav, u32 fromMs, u32 toMs) {

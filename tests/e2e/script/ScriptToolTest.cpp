@@ -98,4 +98,14 @@ TEST_F(ScriptTool, BadInputGivesOneLineErrorsAndNonZeroExits) {
   EXPECT_NE(none.exitCode, 0);
 }
 
+TEST_F(ScriptTool, AMessageTheWindowCutsCompilesWithAWarningNamingItsLine) {
+  WriteText("long.txt", "Quit\nMessage \"\" \"机の上の手紙には、「夕方、丘の上で」とだけ書いてあった。\"\n");
+  ToolResult r = RunTvn(folder_.Root(), "script compile long.txt -o tvn_spt.dat");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("long.txt:2: warning: message line \"机の上の手紙には", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("ends at x 786"), std::string::npos) << r.err;
+  EXPECT_FALSE(folder_.Read("tvn_spt.dat").empty());
+  EXPECT_TRUE(RunTvn(folder_.Root(), "script compile init.txt second.txt -o tvn_spt.dat").err.empty());
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 class BacklogWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    TVN_NEED_XVFB();
     ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
     ASSERT_EQ(WriteStoryFolder(folder_), 1);
     std::string script = "script \"init.spt\"\n";

@@ -24,8 +24,8 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 class ComposerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-    if (!HaveWindowManager()) GTEST_SKIP() << "no window manager to focus the dialog";
+    TVN_NEED_XVFB();
+    TVN_NEED_WINDOW_MANAGER();  // it focuses the dialog
     ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
     ASSERT_EQ(x_.StartWindowManager(), 1);
     ASSERT_EQ(WriteCharaPictures(folder_), 1);

@@ -57,7 +57,7 @@ std::set<std::string> MappedFiles(const std::string& maps, const std::vector<std
 }
 
 TEST(DemoWindow, TheStoryShowsWithoutTheOpenGlStackMapped) {
-  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  TVN_NEED_XVFB();
   ASSERT_TRUE(fs::exists(DemoDir() + "/tvn_spt.dat")) << "the demo game was not built";
   XSession x;
   ASSERT_EQ(x.Start(1920, 1080), 1) << "Xvfb did not start";

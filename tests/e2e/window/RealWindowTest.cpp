@@ -51,7 +51,7 @@ u32 Word(const std::vector<u8>& b, size_t at) {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    TVN_NEED_XVFB();
     ASSERT_EQ(x_.Start(screenWidth_, screenHeight_), 1) << "Xvfb did not start";
     folder_.MakeFolder("image");
     folder_.MakeFolder("save");
@@ -312,9 +312,11 @@ class RealWindowFullScreen : public RealWindow {
       if (s[i] == kBackground || s[i] == 0) ++n;
     return n;
   }
-  void AltEnter(unsigned long window) {
+  // Alt+Enter with Alt held first; as one chord, the way remote desktops and
+  // macro tools send it, Alt is let go before Enter.
+  void AltEnter(unsigned long window, bool chord = false) {
     x_.Run("xdotool windowfocus --sync " + std::to_string(window));
-    x_.Run("xdotool keydown alt key Return keyup alt");
+    x_.Run(chord ? "xdotool key alt+Return" : "xdotool keydown alt key Return keyup alt");
   }
   template <typename Condition>
   bool WaitFor(Condition condition, int timeoutMs = 30000) {
@@ -334,7 +336,7 @@ TEST_F(RealWindowFullScreen, TheMenuBarIsOpaqueAndTheWindowComesBackCentred) {
   for (const Case& c : {Case{"bare server", false}, Case{"window manager", true}}) {
     SCOPED_TRACE(c.name);
     if (c.windowManager) {
-      if (!HaveWindowManager()) GTEST_SKIP() << "openbox is not installed";
+      TVN_NEED_WINDOW_MANAGER();
       ASSERT_EQ(x_.StartWindowManager(), 1) << "the window manager did not start";
     }
     ChildProcess game;
@@ -379,6 +381,18 @@ TEST_F(RealWindowFullScreen, TheMenuBarIsOpaqueAndTheWindowComesBackCentred) {
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
   }
+}
+
+TEST_F(RealWindowFullScreen, AltEnterSentAsOneChordSwitchesFullScreenOnAndOff) {
+  ChildProcess game;
+  const unsigned long window = StartGame(&game, "game.log");
+  ASSERT_NE(window, 0u);
+  AltEnter(window, true);
+  ASSERT_TRUE(WaitFor([&] { return ShowsScaledFrame(); })) << "no full screen; " << LogText("game.log");
+  AltEnter(window, true);
+  EXPECT_TRUE(WaitFor([&] { return ShowsBackground(window) && !ShowsScaledFrame(); })) << "still full screen";
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(60000), 0) << LogText("game.log");
 }
 
 }  // namespace

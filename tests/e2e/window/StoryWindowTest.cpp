@@ -31,7 +31,7 @@ bool HasText(const std::vector<u32>& pixels) {
 class StoryWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    TVN_NEED_XVFB();
     ASSERT_EQ(x_.Start(1280, 1024), 1) << "Xvfb did not start";
     ASSERT_EQ(WriteStoryFolder(folder_), 1);
     ASSERT_EQ(folder_.WriteScripts("script \"init.spt\"\nMessage \"\" \"一つ目のページ\"\n"

@@ -115,6 +115,11 @@ bool HaveXvfb() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
 bool HaveWindowManager() { return access("/usr/bin/openbox", X_OK) == 0; }
 
+bool DisplayRequired() {
+  const char* value = std::getenv("TVN_REQUIRE_DISPLAY");
+  return value && std::string(value) == "1";
+}
+
 XSession::~XSession() {
   Stop(&windowManager_);
   Stop(&server_);

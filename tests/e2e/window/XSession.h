@@ -3,6 +3,7 @@
 // (xdotool for input and window lookup, our own capture and close request
 // through libX11 loaded at run time).
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -14,6 +15,21 @@
 bool HaveXvfb();
 // True when the window manager the tests use (openbox) is there.
 bool HaveWindowManager();
+// True when TVN_REQUIRE_DISPLAY=1 is set (CI sets it): then a missing Xvfb
+// or window manager fails the real-window tests instead of skipping them.
+bool DisplayRequired();
+
+// In a test or its SetUp: skips the test when the program is not installed,
+// or fails it when a display is required.
+#define TVN_NEED(have, program)                                                             \
+  do {                                                                                      \
+    if (!(have)) {                                                                          \
+      if (DisplayRequired()) FAIL() << program " is not installed (TVN_REQUIRE_DISPLAY=1)"; \
+      GTEST_SKIP() << program " is not installed";                                          \
+    }                                                                                       \
+  } while (0)
+#define TVN_NEED_XVFB() TVN_NEED(HaveXvfb(), "Xvfb")
+#define TVN_NEED_WINDOW_MANAGER() TVN_NEED(HaveWindowManager(), "openbox")
 
 // A window's outer rectangle on the screen: with a window manager, its frame.
 struct ScreenRect {

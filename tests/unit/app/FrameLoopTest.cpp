@@ -221,3 +221,32 @@ TEST_F(WindowProc, AltReturnSwitchesTheScreenModeAndTheMenuBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gallery that is left opens the title on its extras menu and does not
+// look at the result. Without one of the title's pictures that opening
+// reports "DRAW:Title error" at once and closes the title again, back where
+// the gallery was opened from, before any frame is drawn with it.
+TEST_F(FrameLoop, ATitleThatCannotOpenReportsItAndClosesAtOnce) {
+  Game& game = Start();
+  EntryReport report;
+  Run(game, 2, &report);
+  ASSERT_EQ(game.state, GameState::ClickWait);
+  const i32 position = game.script.position;
+  ASSERT_EQ(game.OpenTitle(1), 1) << "with its pictures the title opens";
+  ASSERT_EQ(game.LeaveScreen(GameState::Title), 1);
+  ASSERT_EQ(game.state, GameState::ClickWait);
+
+  ASSERT_EQ(folder_->WriteSystemPictures({16}), 1);  // the title's parts sheet
+  EXPECT_EQ(game.OpenTitle(1), 0);
+  ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+  EXPECT_EQ(hl::MessageBoxes()[0].text.rfind("DRAW:Title error\r\n", 0), 0u) << hl::MessageBoxes()[0].text;
+  EXPECT_EQ(game.state, GameState::ClickWait);
+  EXPECT_EQ(game.stateStack.size(), 0u);
+  EXPECT_EQ(game.script.position, position);
+  EXPECT_EQ(game.Redraw(), 1);
+  EXPECT_EQ(game.Draw(), 1) << "play goes on";
+}
+
+}  // namespace

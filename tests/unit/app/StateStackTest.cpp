@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "AppTestFolder.h"
 #include "app/Game.h"
+#include "platform/headless/HeadlessWindow.h"
 
 namespace {
 
@@ -80,3 +82,44 @@ TEST_F(StateStack, AScriptNameThatFillsTheWholeFieldIsLoadedByItsBytes) {
 }
 
 }  // namespace
+
+// This folder has none of the screens' pictures: every entry fails, shows
+// the error its screen's draw would, and leaves the game in the state it was
+// opened from, with no frame left behind and the menu as it was.
+TEST_F(StateStack, AScreenThatCannotOpenClosesBackToTheStateItWasOpenedFrom) {
+  struct Case {
+    const char* what;
+    int (*open)(Game&);
+    const char* box;
+  };
+  const Case cases[] = {
+      {"save", [](Game& g) { return g.OpenSaveLoad(0); }, "DRAW:Save error"},
+      {"load", [](Game& g) { return g.OpenSaveLoad(1); }, "DRAW:Save error"},
+      {"configuration", [](Game& g) { return g.OpenConfig(); }, "DRAW:Config error"},
+      {"popup menu", [](Game& g) { return g.OpenPopupMenu(); }, "DRAW:Popup error"},
+      {"title", [](Game& g) { return g.OpenTitle(0); }, "DRAW:Title error"},
+      {"CG gallery", [](Game& g) { return g.OpenCgMode(); }, "DRAW:CgMode error"},
+      {"scene gallery", [](Game& g) { return g.OpenSceneMode(); }, "DRAW:SceneMode error"},
+      {"composer", [](Game& g) { return g.OpenCharaMode(); }, "DRAW:CharaMode error"},
+      {"music room", [](Game& g) { return g.OpenBgmMode(); }, "DRAW:Bgm error"},
+      {"end roll", [](Game& g) { return g.OpenEndRoll(); }, "DRAW:End error"},
+  };
+  // Only the pictures that start-up loaded stay.
+  std::vector<u32> missing;
+  for (u32 i = 4; i < 64; ++i) missing.push_back(i);
+  ASSERT_EQ(folder_->WriteSystemPictures(missing), 1);
+  const i32 position = game_.script.position;
+  for (const Case& c : cases) {
+    const size_t boxes = plat::headless::MessageBoxes().size();
+    EXPECT_EQ(c.open(game_), 0) << c.what;
+    EXPECT_EQ(game_.state, GameState::Wait) << c.what;
+    EXPECT_TRUE(game_.stateStack.empty()) << c.what;
+    EXPECT_STREQ(game_.ScriptName(), "init.spt") << c.what;
+    EXPECT_EQ(game_.script.position, position) << c.what;
+    EXPECT_EQ(game_.menuEnabled, 1) << c.what << ": the menu's items are on";
+    ASSERT_EQ(plat::headless::MessageBoxes().size(), boxes + 1) << c.what;
+    EXPECT_NE(plat::headless::MessageBoxes().back().text.find(c.box), std::string::npos)
+        << c.what << "\n"
+        << plat::headless::MessageBoxes().back().text;
+  }
+}

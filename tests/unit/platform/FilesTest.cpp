@@ -214,6 +214,43 @@ TEST_F(GameFolder, FailedAtomicWriteLeavesTheOldFile) {
   EXPECT_EQ(List(root + "/Image"), (std::vector<std::string>{"Tvn_Sys.pak"}));
 }
 
+// Only names of the writer's own form go: a dot, a name, ".tmp-" and six
+// letters or digits, as plain files. Look-alikes and the saves stay.
+TEST_F(GameFolder, LeftoversOfTheAtomicWriterAreRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {".tvn_qsave.dat.tmp-a1B2c3", ".tvn_save001.dat.tmp-ZZZZZZ",
+                                              ".mode.dat.tmp-000000", ".x.tmp-abcdef"};
+  const std::vector<std::string> kept = {
+      "tvn_qsave.dat",                  // a real save
+      "tvn_qsave.dat.tmp-a1B2c3",       // no leading dot
+      ".tvn_qsave.dat.tmp-a1B2c",       // five random letters
+      ".tvn_qsave.dat.tmp-a1B2c3d",     // seven
+      ".tvn_qsave.dat.tmp-a1B2c_",      // not a letter or digit
+      ".tmp-a1B2c3",                    // no name before the mark
+      ".tvn_qsave.dat.tmp-a1B2c3.bak",  // something after it
+      ".tvn_qsave.dat.TMP-a1B2c3",      // another case
+  };
+  for (const std::string& name : leftovers) outer.Put("game/save/" + name, "torn");
+  for (const std::string& name : kept) outer.Put("game/save/" + name, "keep");
+  // A folder and a link of the writer's form are not its files.
+  std::filesystem::create_directory(root + "/save/.dir.dat.tmp-abcdef");
+  std::filesystem::create_symlink(root + "/ABC.txt", root + "/save/.link.dat.tmp-abcdef");
+  outer.Put("game/.tvn_cnf.dat.tmp-abcdef", "elsewhere");
+
+  EXPECT_EQ(plat::RemoveAtomicWriteLeftovers("SAVE"), int(leftovers.size()));
+  std::vector<std::string> expected = kept;
+  expected.push_back(".dir.dat.tmp-abcdef");
+  expected.push_back(".link.dat.tmp-abcdef");
+  expected.push_back("tvn_glb.dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(List(root + "/save"), expected);
+  EXPECT_EQ(outer.Get("game/save/tvn_glb.dat"), "glb") << "the saves are untouched";
+  EXPECT_EQ(outer.Get("game/save/tvn_qsave.dat"), "keep");
+  EXPECT_EQ(outer.Get("game/ABC.txt"), "upper") << "the link's target stays";
+  EXPECT_EQ(outer.Get("game/.tvn_cnf.dat.tmp-abcdef"), "elsewhere") << "only the folder named";
+  EXPECT_EQ(plat::RemoveAtomicWriteLeftovers("missing"), 0);
+  EXPECT_EQ(plat::RemoveAtomicWriteLeftovers("..\\save"), 0);
+}
+
 TEST_F(GameFolder, ResetAttributesMakesTheFileWritable) {
   const std::string target = root + "/save/tvn_glb.dat";
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);

@@ -184,4 +184,22 @@ TEST(FontFaces, EnumerationListsJapaneseFamiliesOnceWithTheirPitch) {
   }
 }
 
+TEST(FontFaces, AFaceNameLeadsToTheListedNameOfTheFaceItDrawsWith) {
+  struct Case {
+    const char* faceUtf8;
+    const char* listedUtf8;  // as installed on the build machines; "" not listed
+  } cases[] = {
+      {"ＭＳ ゴシック", "IPAゴシック"}, {"MS Gothic", "IPAゴシック"}, {"IPAGothic", "IPAゴシック"},
+      {"IPAゴシック", "IPAゴシック"},   {"", "IPAゴシック"},          {"NoSuchFace", "IPAゴシック"},
+      {"IPAPGothic", ""},  // proportional: the dialog does not list it
+  };
+  const std::vector<std::string> list = plat::FontListFixedJapanese();
+  for (const Case& c : cases) {
+    const std::string listed = plat::FontListedFaceFor(Sjis(c.faceUtf8).c_str());
+    EXPECT_EQ(listed, Sjis(c.listedUtf8)) << c.faceUtf8;
+    if (!listed.empty()) EXPECT_NE(std::find(list.begin(), list.end(), listed), list.end()) << c.faceUtf8;
+  }
+  EXPECT_EQ(plat::FontListedFaceFor(nullptr), Sjis("IPAゴシック"));
+}
+
 }  // namespace

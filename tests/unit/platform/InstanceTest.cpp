@@ -51,4 +51,30 @@ TEST(InstanceLock, HeldByAnotherProcessUntilItDies) {
   unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST(InstanceLock, OneCopyOnEachDisplay) {
+  TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  const char* display = std::getenv("DISPLAY");
+  const std::string before = display ? display : "";
+  const std::string name = "Tovarine displays " + std::to_string(getpid());
+
+  setenv("DISPLAY", ":5", 1);
+  int childResult = -1;
+  pid_t child = StartHolder(name, &childResult);
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(childResult, 1);
+  EXPECT_EQ(plat::AcquireInstanceLock(name), 0) << "the same desktop";
+  setenv("DISPLAY", ":6", 1);
+  EXPECT_EQ(plat::AcquireInstanceLock(name), 1) << "a second display of the same user";
+
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (display)
+    setenv("DISPLAY", before.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "PakWriter.h"
 #include "PictureFixtures.h"
 #include "SystemPictures.h"
+#include "app/ConfigRecord.h"
 #include "graphics/DisplayScaling.h"
 #include "graphics/Graphics.h"
 #include "platform/Codepage.h"
@@ -206,9 +207,15 @@ TEST_F(Dialogs, TheFontDialogPreselectsTheFaceAndWritesTheChoiceBackOnOk) {
   };
   const Case cases[] = {
       {"kept on OK", folded, plat::kBoxYes, nullptr, kDialogYes, true, gothic},
-      {"not in the list: OK empties it", proportional, plat::kBoxYes, nullptr, kDialogYes, false, ""},
+      // A face the list has not: the face drawn for it is selected when the
+      // list has that one, so OK stores the face in use.
+      {"the default face: OK keeps the face drawn", DefaultFontFace(), plat::kBoxYes, nullptr, kDialogYes, true,
+       gothic},
+      {"an empty face: OK keeps the face drawn", "", plat::kBoxYes, nullptr, kDialogYes, true, gothic},
+      {"a proportional face, drawn as itself and not listed: OK empties it", proportional, plat::kBoxYes, nullptr,
+       kDialogYes, false, ""},
       {"Cancel keeps it", proportional, plat::kBoxNo, nullptr, kDialogNo, false, proportional},
-      {"chosen", "", plat::kBoxYes, "IPAゴシック", kDialogYes, false, gothic},
+      {"chosen", "", plat::kBoxYes, "IPAゴシック", kDialogYes, true, gothic},
       {"a face the list has not", gothic, plat::kBoxYes, "No Such Face", kDialogYes, true, ""},
   };
   for (const Case& c : cases) {

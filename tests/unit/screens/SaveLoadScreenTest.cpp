@@ -317,26 +317,43 @@ TEST_F(SaveLoadTest, ACaptionBlendsInWhiteByItsCoverageLevels) {
   EXPECT_EQ(PagePixel(790, 590), 0xFFFFFFu);
 }
 
-TEST_F(SaveLoadTest, CaptionsWithOddBytesDrawAndOnesThatDoNotFitFailThePage) {
+// Every caption draws, as far as it fits its canvas: a page that failed on
+// one would keep the screen from opening on it. What shows is what a
+// caption cut to the part that fits shows.
+TEST_F(SaveLoadTest, EveryCaptionDrawsAsFarAsItFits) {
+  const std::string fullWidthA = "\x82\xA0";  // a full-width character
   struct Case {
     const char* what;
     std::string caption;
-    int drawn;
+    std::string shownAs;  // the caption it looks like
   };
   const Case cases[] = {
-      {"a backslash before no escape", "a\\zb\\", 1},
-      {"a lone backslash", "\\", 1},
-      {"a lead byte at the end", "ab\x82", 1},
-      {"the whole field without a NUL", Repeat("\\c<1>", 51) + "x", 1},
-      {"a run of backslashes", std::string(100, '\\'), 1},
-      {"more characters than the canvas holds", std::string(256, 'x'), 0},
-      {"a line break", "one\\ntwo", 1},
-      {"a cell taller than the canvas", "\\s<100>a", 0},
-      {"a bad escape argument", "\\s<", 0},
+      {"a backslash before no escape", "a\\zb\\", "a\\zb\\"},
+      {"a lone backslash", "\\", "\\"},
+      {"a lead byte at the end", "ab\x82", "ab"},
+      {"the whole field without a NUL", Repeat("\\c<1>", 51) + "x", "x"},
+      {"a run of backslashes", std::string(100, '\\'), std::string(40, '\\')},
+      {"a line break", "one\\ntwo", "one"},
+      {"more characters than the canvas holds", std::string(255, 'x'), std::string(30, 'x')},
+      {"127 full-width characters", Repeat(fullWidthA, 127), Repeat(fullWidthA, 15)},
+      {"a cell taller than the canvas", "\\s<100>a", ""},
+      {"a bad escape argument", "ab\\s<", "ab"},
+  };
+  auto shown = [&] {
+    std::vector<u32> pixels;
+    for (i32 y = 0; y < 16; ++y)
+      for (i32 x = 0; x < 144; ++x) pixels.push_back(PagePixel(SlotX(0) + 16 + x, SlotY(0) + 177 + y));
+    return pixels;
   };
   for (const Case& c : cases) {
+    WriteSlot(1, {c.shownAs});
+    ASSERT_EQ(screen.Init(&graphics, window, 0), 1) << c.what;
+    const std::vector<u32> expected = shown();
     WriteSlot(1, {c.caption});
-    EXPECT_EQ(screen.Init(&graphics, window, 0), c.drawn) << c.what;
+    ASSERT_EQ(screen.Init(&graphics, window, 0), 1) << c.what;
+    EXPECT_EQ(shown(), expected) << c.what;
+    EXPECT_EQ(CaptionPixels(0) > 0, !c.shownAs.empty()) << c.what;
+    EXPECT_EQ(DateOf(0), "202403070905") << c.what << ": the rest of the slot is drawn";
   }
 }
 

@@ -55,11 +55,39 @@ TEST(BacklogText, TheWalkDropsEscapesAndPictureGlyphsAndBreaksLines) {
       {"a lead byte at the end", "ab\x82", {"ab"}},
       {"a lead byte before a zero byte", std::string("ab\x82\0c", 5), {"ab"}},
       {"a lead byte takes a CR as its trail", "a\x82\r\nb", {"a\x82\r\nb"}},
-      // At most 255 bytes a line: a pair that would end past the cap is left
-      // out whole, never split; a single byte after it may still fit.
-      {"a pair on the last byte", std::string(254, 'x') + a + "y", {std::string(254, 'x') + "y"}},
-      {"bytes past the cap", std::string(300, 'x') + "\r\nb", {std::string(255, 'x'), "b"}},
       {"empty", "", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Backlog::TextLines(c.text), c.lines) << c.what;
+}
+
+// At most 255 bytes a line: the line is cut at the first character that does
+// not fit whole (a pair is never split) and nothing after it on that line is
+// kept; the next line starts empty.
+TEST(BacklogText, ALineIsCutAtTheFirstCharacterPastTwoHundredFiftyFiveBytes) {
+  const std::string a = Sjis("あ");
+  auto x = [](size_t n) { return std::string(n, 'x'); };
+  std::string pairs127;
+  for (int k = 0; k < 127; ++k) pairs127 += a;
+  struct Case {
+    const char* what;
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"254 singles", x(254), {x(254)}},
+      {"255 singles", x(255), {x(255)}},
+      {"256 singles", x(256), {x(255)}},
+      {"a single byte after 254", x(254) + "y", {x(254) + "y"}},
+      {"a single byte after 255", x(255) + "y", {x(255)}},
+      {"a pair ending on byte 254", x(252) + a, {x(252) + a}},
+      {"a pair ending on byte 255", x(253) + a, {x(253) + a}},
+      {"a pair ending on byte 256", x(254) + a, {x(254)}},
+      {"a single byte after a pair that did not fit", x(254) + a + "y", {x(254)}},
+      {"pairs after a pair that did not fit", x(254) + a + a, {x(254)}},
+      {"127 pairs and a single byte", pairs127 + "y", {pairs127 + "y"}},
+      {"127 pairs and a pair", pairs127 + a + "y", {pairs127}},
+      {"the next line after a CR LF starts empty", x(300) + "\r\nb", {x(255), "b"}},
+      {"the next line after \\n starts empty", x(254) + a + "y\\nb", {x(254), "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Backlog::TextLines(c.text), c.lines) << c.what;
 }

@@ -247,22 +247,30 @@ TEST(TextLayout, TwentyNinthAndThirtiethCharactersAndLineHeights) {
   }
 }
 
-TEST(TextLayout, TheSixthLineFailsAndAWrapMayEndOnTheBottomEdge) {
+// Layout fails on a text that does not fit; LayoutClipped keeps the cells
+// before the first that does not (and what came before a bad escape).
+TEST(TextLayout, TheSixthLineFailsOrIsCutOffAndAWrapMayEndOnTheBottomEdge) {
   struct Case {
     std::string text;
     int result;
+    u32 clippedCells;
   } cases[] = {
-      {"A\\nA\\nA\\nA\\nA", 1},  // lines at 0, 32, 64, 96, 128
-      {"A\\nA\\nA\\nA\\nA\\nA", 0},  // the sixth at 160: 160 + 26 > 160
-      {"\\n\\n\\n\\n\\s<32>A", 1},  // 128 + 32 = 160 fits exactly
-      {"\\n\\n\\n\\n\\s<33>A", 0},
-      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 30), 1},  // the wrap lands on y = 160: accepted
-      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 31), 0},  // the next cell overflows
-      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 29) + "\\n", 1},
+      {"A\\nA\\nA\\nA\\nA", 1, 5},      // lines at 0, 32, 64, 96, 128
+      {"A\\nA\\nA\\nA\\nA\\nA", 0, 5},  // the sixth at 160: 160 + 26 > 160
+      {"\\n\\n\\n\\n\\s<32>A", 1, 1},  // 128 + 32 = 160 fits exactly
+      {"\\n\\n\\n\\n\\s<33>A", 0, 0},
+      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 30), 1, 30},  // the wrap lands on y = 160: accepted
+      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 31), 0, 30},  // the next cell overflows
+      {"\\n\\n\\n\\n" + Repeat(Sjis("あ"), 29) + "\\n", 1, 29},
+      {"AB\\s<", 0, 2},
   };
   for (const Case& c : cases) {
     Canvas t;
     EXPECT_EQ(t.Layout(c.text), c.result) << c.text;
+    Canvas clipped;
+    EXPECT_EQ(clipped.canvas.LayoutClipped(c.text.c_str()), 1) << c.text;
+    EXPECT_EQ(clipped.canvas.NodeCount(), c.clippedCells) << c.text;
+    if (c.result == 1) EXPECT_EQ(clipped.Sum(), t.Sum()) << c.text;
   }
   // The wrapped cell on the bottom edge lies outside the map and draws nothing.
   Canvas t;

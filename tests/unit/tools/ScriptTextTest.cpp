@@ -171,6 +171,62 @@ TEST(ScriptText, ErrorsNameFileAndLine) {
   }
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The window's canvas starts at frame x 84 and the frame's border at 780; the
+// quick bar covers from y 568, that is the fourth line; a text that does not
+// begin with 【 starts on the second.
+TEST(ScriptText, MessagesTheWindowDoesNotShowWholeCompileWithAWarning) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string warning;  // how the one warning starts after "story.txt:2: warning: ", or "" for none
+  };
+  const std::string kana = "あ";
+  const Case cases[] = {
+      {"26 full-width characters end at 760", Repeat(kana, 26), ""},
+      {"27 end at 786", Repeat(kana, 27), "message line \"" + Repeat(kana, 27) + "\" ends at x 786"},
+      {"30 wrap and are cut on the first line", Repeat(kana, 30), "message line \""},
+      {"53 half-width characters end at 773", Repeat("a", 53), ""},
+      {"54 end at 786", Repeat("a", 54), "message line \"" + Repeat("a", 54) + "\" ends at x 786"},
+      {"26 full-width and a half-width one end at 773", Repeat(kana, 26) + "a", ""},
+      {"34 cells of size 20 end at 764", "\\s<20>" + Repeat(kana, 34), ""},
+      {"35 end at 784", "\\s<20>" + Repeat(kana, 35), "message line \""},
+      {"22 cells of size 32 end at 788", "\\s<32>" + Repeat(kana, 22), "message line \""},
+      {"the star draws 28 pixels wide in a cell ending at 780", Repeat(kana, 25) + "\\s<20>" + kana + "\\s<26>★",
+       "message line \""},
+      {"two lines from the second", "a\\nb", ""},
+      {"a third line from the second is the fourth", "a\\nb\\nc",
+       "message line \"c\" lies at y 552..578, under the quick bar from y 568"},
+      {"a named text shows from the first line", "【ミナ】a\\nb\\nc", ""},
+      {"a named text on four lines", "【ミナ】a\\nb\\nc\\nd", "message line \"d\" lies at y 552"},
+      {"larger cells push the third line down", "【ミナ】a\\n\\s<44>b\\nc", "message line \"c\" lies at y 532..576"},
+      {"blank cells past the edge draw nothing", Repeat(kana, 26) + "   ", ""},
+      {"pauses and speed draw nothing", "\\p<30>a\\w<500>\\kb\\c<1>", ""},
+      {"an escape without its argument", "a\\s", "the message window cannot lay this text out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CompiledScript> out;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_EQ(CompileScriptText("Quit\nMessage \"\" \"" + c.text + "\"\n", "story.txt", &out, &error, &warnings), 1)
+        << error;
+    ASSERT_EQ(out[0].commands.size(), 2u) << "the message is compiled all the same";
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[1]);
+    const std::string expected = "story.txt:2: warning: " + c.warning;
+    EXPECT_EQ(warnings[0].rfind(expected, 0), 0u) << warnings[0];
+  }
+}
+
 TEST(ScriptText, ScriptNameComesFromTheFileWithoutAScriptLine) {
   auto s = CompileOk("Quit\n", "dir/chapter1.txt");
   EXPECT_EQ(s[0].name, "chapter1.spt");

@@ -101,7 +101,9 @@ namespace probe {
 
 struct Closer {
   int close = 0;  // members and locals may carry the C names
-  int Read(int read) const { return read + close; }
+  unsigned time = 0;
+  int Read(int read) const { return read + close + static_cast<int>(time); }
+  int Clock(int clock) const { return clock; }
 };
 
 int Allowed() {
@@ -110,14 +112,15 @@ int Allowed() {
   std::shared_mutex sm;
   int done = 0;
   std::thread t([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::yield();
     std::lock_guard<std::mutex> lock(m);
     done = 1;
     cv.notify_one();
   });
   {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return done != 0; });
+    while (!cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return done != 0; })) {
+    }
   }
   t.join();
   { std::shared_lock<std::shared_mutex> lock(sm); }
@@ -134,7 +137,10 @@ int Allowed() {
   in.read(two, 2);
   std::ostringstream out;
   out.write(two, 2);
-  return Closer{}.Read(static_cast<int>(v.size() + l.size())) + std::atoi(copy);
+  std::mt19937 seeded(1);  // generators with a fixed seed draw the same on every run
+  const std::chrono::milliseconds ms(static_cast<int>(seeded() % 7));
+  return Closer{}.Read(static_cast<int>(v.size() + l.size())) + Closer{}.Clock(static_cast<int>(ms.count())) +
+         std::atoi(copy);
 }
 
 }  // namespace probe

@@ -1,7 +1,10 @@
 # The wall check, run by ctest: compiles the probes in this folder with a game
 # target's compile options (FLAGS and INCLUDES, '|'-separated).
 #   MODE=forbidden  ForbiddenCalls.cpp must fail, every error naming the
-#                   forbidden symbol its line expects, and all of them named.
+#                   forbidden symbol its line expects and the door to use
+#                   instead (FORBIDDEN_SYMBOL_<name>__<door> for a replaced
+#                   name, "FORBIDDEN_SYMBOL_<name>: <door>" for a redeclared
+#                   function), and all of them named.
 #   MODE=allowed    AllowedCalls.cpp must compile, and no replaced name may
 #                   survive in its preprocessed text.
 string(REPLACE "|" ";" flags "${FLAGS}")
@@ -23,12 +26,15 @@ if(MODE STREQUAL "forbidden")
     if(NOT error MATCHES "FORBIDDEN_SYMBOL_")
       message(FATAL_ERROR "an error other than a forbidden symbol:\n${error}\n\n${out}")
     endif()
+    if(NOT error MATCHES "FORBIDDEN_SYMBOL_[A-Za-z0-9_]*[A-Za-z0-9](__[a-z]|: [a-z])")
+      message(FATAL_ERROR "a refusal that does not say what to use instead:\n${error}\n\n${out}")
+    endif()
   endforeach()
   file(STRINGS ${probe} expectations REGEX "// expect ")
   set(missing)
   foreach(line ${expectations})
     string(REGEX REPLACE ".*// expect ([A-Za-z0-9_]+).*" "\\1" name "${line}")
-    if(NOT out MATCHES "FORBIDDEN_SYMBOL_${name}[^A-Za-z0-9_]")
+    if(NOT out MATCHES "FORBIDDEN_SYMBOL_${name}(__|:)")
       list(APPEND missing ${name})
     endif()
   endforeach()

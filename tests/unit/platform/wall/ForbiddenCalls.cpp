@@ -1,9 +1,13 @@
 // Compiled by the wall check with a game target's own flags. Every function
-// below must fail to compile, and with the name its comment expects; an error
-// of any other kind fails the check too.
+// below must fail to compile, and with the name its comment expects followed
+// by the door to use instead; an error of any other kind fails the check too.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <random>
 #include <string>
+#include <thread>
 
 namespace probe {
 
@@ -17,6 +21,7 @@ void Fwrite(std::FILE* f) { (void)std::fwrite(buffer, 1, 1, f); }               
 void Fseek(std::FILE* f) { (void)fseek(f, 0, SEEK_SET); }                           // expect fseek
 void Ftell(std::FILE* f) { (void)ftell(f); }                                        // expect ftell
 void Fprintf() { std::fprintf(stderr, "x"); }                                       // expect fprintf
+void Printf() { std::printf("x"); }                                                 // expect printf
 void Remove() { (void)remove("a"); }                                                // expect remove
 void StdRemove() { (void)std::remove("a"); }                                        // expect remove
 void Rename() { (void)std::rename("a", "b"); }                                      // expect rename
@@ -41,5 +46,20 @@ void Getenv() { (void)std::getenv("HOME"); }                                    
 void Setenv() { (void)setenv("A", "b", 1); }                                        // expect setenv
 void Sleep() { (void)sleep(1); }                                                    // expect sleep
 void Usleep() { (void)usleep(1); }                                                  // expect usleep
+void SleepFor() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }      // expect sleep_for
+void SleepUntil(std::chrono::seconds s) { std::this_thread::sleep_until(s); }       // expect sleep_until
+void Time() { (void)time(nullptr); }                                                // expect time
+void StdTime() { (void)std::time(nullptr); }                                        // expect time
+void Clock() { (void)std::clock(); }                                                // expect clock
+void TimespecGet(std::timespec* t) { (void)std::timespec_get(t, TIME_UTC); }        // expect timespec_get
+void ClockGettime(timespec* t) { (void)clock_gettime(CLOCK_MONOTONIC, t); }         // expect clock_gettime
+void Localtime(const std::time_t* t) { (void)std::localtime(t); }                   // expect localtime
+void LocaltimeR(const std::time_t* t, std::tm* tm) { (void)localtime_r(t, tm); }    // expect localtime_r
+void Gmtime(const std::time_t* t) { (void)std::gmtime(t); }                         // expect gmtime
+void Mktime(std::tm* tm) { (void)std::mktime(tm); }                                 // expect mktime
+void SystemClock() { (void)std::chrono::system_clock::now(); }                      // expect system_clock
+void SteadyClock() { (void)std::chrono::steady_clock::now(); }                      // expect steady_clock
+void HighResolutionClock() { (void)std::chrono::high_resolution_clock::now(); }     // expect high_resolution_clock
+using RandomDevice = std::random_device;                                            // expect random_device
 
 }  // namespace probe
