@@ -71,8 +71,6 @@ i32 FunctionFromMenuId(u32 id) {
   return 0;
 }
 
-void SendCommand(plat::Window* window, u32 id) { plat::SendMessage(window, plat::WM_COMMAND, id, 0); }
-
 }  // namespace
 
 // --- the 31-bit clock of the deadlines
@@ -172,22 +170,22 @@ void Game::ReassignButton(int button, intptr_t lParam) {
 void Game::RunButtonFunction(u8 function) {
   switch (static_cast<ButtonFunction>(function)) {
     case ButtonFunction::Save:
-      SendCommand(window, kCmdSave);
+      RunMenuCommand(*this, window, kCmdSave);
       return;
     case ButtonFunction::Load:
-      SendCommand(window, kCmdLoad);
+      RunMenuCommand(*this, window, kCmdLoad);
       return;
     case ButtonFunction::QuickSave:
-      SendCommand(window, kCmdQuickSave);
+      RunMenuCommand(*this, window, kCmdQuickSave);
       return;
     case ButtonFunction::QuickLoad:
-      SendCommand(window, kCmdQuickLoad);
+      RunMenuCommand(*this, window, kCmdQuickLoad);
       return;
     case ButtonFunction::HideWindow:
       EnterPause();
       return;
     case ButtonFunction::AutoPlay:
-      SendCommand(window, kCmdAutoPlay);
+      RunMenuCommand(*this, window, kCmdAutoPlay);
       return;
     case ButtonFunction::Skip:
       StartSkip();
@@ -199,7 +197,7 @@ void Game::RunButtonFunction(u8 function) {
       OpenBacklog();
       return;
     case ButtonFunction::Config:
-      SendCommand(window, kCmdConfig);
+      RunMenuCommand(*this, window, kCmdConfig);
       return;
     case ButtonFunction::None:
       return;
