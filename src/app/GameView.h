@@ -2,6 +2,7 @@
 // plays through, the settings, and the few game operations a screen's
 // results ask for. Screens hold a GameView, never the Game itself.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "app/GameTypes.h"
@@ -52,8 +53,10 @@ class GameView {
   int SetScreenMode(i32 mode);
   int SaveConfig();
 
-  // The scene gallery: its menu bar, its replays and what a scene leaves.
+  // 1 while a scene of the scene gallery is replayed (the popup menu greys
+  // its save and load buttons then).
   const i32* ReplayActiveFlag() const;
+  // The scene gallery: its menu bar, its replays and what a scene leaves.
   int ExchangeMenuBar(int id);
   void ClearSceneLeftovers();
   void ClearMessageHistory();
