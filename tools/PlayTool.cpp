@@ -269,14 +269,6 @@ void PrintDialog(const hl::DialogRecord& dialog) {
   std::fflush(stdout);
 }
 
-const char* StateName(GameState state) {
-  static const char* const kNames[kGameStateCount] = {
-      "Script", "Graphics", "Text",      "Select", "Wait",  "ClickWait", "Backlog", "Pause",    "Popup",
-      "CgMode", "SceneMode", "Config", "Save",   "Title", "Bgm",       "CharaMode", "End"};
-  const i32 n = static_cast<i32>(state);
-  return n >= 0 && n < kGameStateCount ? kNames[n] : "?";
-}
-
 // The flags that differ from the snapshot, as "[i]=v ...", or "none".
 std::string FlagChanges(const i32* before, const i32* after) {
   std::string out;
@@ -411,7 +403,7 @@ int TvnPlay(int argc, char** argv) {
     return frames < o.frames;
   };
   entry.beforeShutdown = [&](Game& game) {
-    std::printf("state: %d %s\n", static_cast<int>(game.state), StateName(game.state));
+    std::printf("state: %d %s\n", static_cast<int>(game.state), GameStateName(game.state));
     std::printf("script: %s\n", plat::Cp932ToUtf8(game.ScriptName()).c_str());
     std::printf("position: %d\n", static_cast<int>(game.ScriptPosition()));
     std::printf("local flags changed: %s\n", FlagChanges(start.localFlags, game.localFlags).c_str());

@@ -42,6 +42,7 @@ std::unique_ptr<Screen> Make(GameView& game, GameState state) {
 
 struct GameStateRow {
   GameState state;
+  const char* name;  // as tvn play reports the state
   // The story's own steps; a screen takes them itself.
   Step update = nullptr;
   Step draw = nullptr;
@@ -65,39 +66,40 @@ struct GameStateRow {
 
 // clang-format off
 constexpr GameStateRow kStateRows[] = {
-  {.state = GameState::Script, .update = &Game::UpdateScript, .updateError = "MAIN:Script read error"},
-  {.state = GameState::Graphics, .update = &Game::UpdateGraphics, .draw = &Game::DrawGraphics,
+  {.state = GameState::Script, .name = "Script", .update = &Game::UpdateScript,
+   .updateError = "MAIN:Script read error"},
+  {.state = GameState::Graphics, .name = "Graphics", .update = &Game::UpdateGraphics, .draw = &Game::DrawGraphics,
    .redraw = &Game::RedrawGraphics, .input = &Game::OnInputGraphics, .updateError = "MAIN:Graphics error"},
-  {.state = GameState::Text, .update = &Game::UpdateText, .draw = &Game::DrawTextState, .redraw = &Game::RedrawText,
-   .input = &Game::OnInputText, .updateError = "MAIN:Text error", .drawError = "DRAW:Text error",
-   .redrawError = "REDRAW:Text error", .storyShowing = true},
-  {.state = GameState::Select, .draw = &Game::DrawSelect, .redraw = &Game::RedrawSelect,
+  {.state = GameState::Text, .name = "Text", .update = &Game::UpdateText, .draw = &Game::DrawTextState,
+   .redraw = &Game::RedrawText, .input = &Game::OnInputText, .updateError = "MAIN:Text error",
+   .drawError = "DRAW:Text error", .redrawError = "REDRAW:Text error", .storyShowing = true},
+  {.state = GameState::Select, .name = "Select", .draw = &Game::DrawSelect, .redraw = &Game::RedrawSelect,
    .input = &Game::OnInputSelect, .drawError = "DRAW:Select error", .storyShowing = true},
-  {.state = GameState::Wait, .update = &Game::UpdateWait, .redraw = &Game::RedrawBackBuffer,
+  {.state = GameState::Wait, .name = "Wait", .update = &Game::UpdateWait, .redraw = &Game::RedrawBackBuffer,
    .input = &Game::OnInputWait, .redrawError = "REDRAW:Wait error"},
-  {.state = GameState::ClickWait, .redraw = &Game::RedrawBackBuffer, .input = &Game::OnInputClickWait,
-   .redrawError = "REDRAW:Wait error"},
-  {.state = GameState::Backlog, .screen = &Make<GameBacklog>, .updateError = "MAIN:Backlog error",
-   .drawError = "DRAW:Backlog error", .overlay = true, .repaintOnExit = false},
-  {.state = GameState::Pause, .screen = &Make<GamePause>, .redrawError = "REDRAW:Pause error", .overlay = true,
-   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
-  {.state = GameState::Popup, .screen = &Make<GamePopup>, .drawError = "DRAW:Popup error", .overlay = true,
-   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
-  {.state = GameState::CgMode, .screen = &Make<GameCgMode>, .drawError = "DRAW:CgMode error",
+  {.state = GameState::ClickWait, .name = "ClickWait", .redraw = &Game::RedrawBackBuffer,
+   .input = &Game::OnInputClickWait, .redrawError = "REDRAW:Wait error"},
+  {.state = GameState::Backlog, .name = "Backlog", .screen = &Make<GameBacklog>,
+   .updateError = "MAIN:Backlog error", .drawError = "DRAW:Backlog error", .overlay = true, .repaintOnExit = false},
+  {.state = GameState::Pause, .name = "Pause", .screen = &Make<GamePause>, .redrawError = "REDRAW:Pause error",
+   .overlay = true, .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
+  {.state = GameState::Popup, .name = "Popup", .screen = &Make<GamePopup>, .drawError = "DRAW:Popup error",
+   .overlay = true, .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
+  {.state = GameState::CgMode, .name = "CgMode", .screen = &Make<GameCgMode>, .drawError = "DRAW:CgMode error",
    .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::SceneMode, .screen = &Make<GameSceneMode>, .updateError = "MAIN:SceneMode error",
-   .drawError = "DRAW:SceneMode error", .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::Config, .screen = &Make<GameConfig>, .drawError = "DRAW:Config error", .overlay = true,
-   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::Save, .screen = &Make<GameSaveLoad>, .drawError = "DRAW:Save error", .overlay = true,
-   .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::Title, .screen = &Make<GameTitle>, .drawError = "DRAW:Title error",
+  {.state = GameState::SceneMode, .name = "SceneMode", .screen = &Make<GameSceneMode>,
+   .updateError = "MAIN:SceneMode error", .drawError = "DRAW:SceneMode error", .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Config, .name = "Config", .screen = &Make<GameConfig>, .drawError = "DRAW:Config error",
+   .overlay = true, .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Save, .name = "Save", .screen = &Make<GameSaveLoad>, .drawError = "DRAW:Save error",
+   .overlay = true, .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::Title, .name = "Title", .screen = &Make<GameTitle>, .drawError = "DRAW:Title error",
    .redrawError = "REDRAW:Title error", .menuOnEntry = ScreenMenu::Off},
-  {.state = GameState::Bgm, .screen = &Make<GameBgmMode>, .drawError = "DRAW:Bgm error",
+  {.state = GameState::Bgm, .name = "Bgm", .screen = &Make<GameBgmMode>, .drawError = "DRAW:Bgm error",
    .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::CharaMode, .screen = &Make<GameCharaMode>, .drawError = "DRAW:CharaMode error",
-   .menuOnExit = ScreenMenu::UnlessTitle},
-  {.state = GameState::End, .screen = &Make<GameEndRoll>, .drawError = "DRAW:End error",
+  {.state = GameState::CharaMode, .name = "CharaMode", .screen = &Make<GameCharaMode>,
+   .drawError = "DRAW:CharaMode error", .menuOnExit = ScreenMenu::UnlessTitle},
+  {.state = GameState::End, .name = "End", .screen = &Make<GameEndRoll>, .drawError = "DRAW:End error",
    .menuOnEntry = ScreenMenu::Off, .menuOnExit = ScreenMenu::On},
 };
 // clang-format on
@@ -113,7 +115,7 @@ constexpr bool RowsInStateOrder() {
 static_assert(RowsInStateOrder(), "the rows stand in the order of the state numbers");
 
 // A state outside the table (never set by the game itself) does nothing.
-constexpr GameStateRow kNoState = {.state = GameState::Script};
+constexpr GameStateRow kNoState = {.state = GameState::Script, .name = "?"};
 
 const GameStateRow& RowOf(GameState state) {
   const auto index = static_cast<u32>(state);
@@ -121,6 +123,8 @@ const GameStateRow& RowOf(GameState state) {
 }
 
 }  // namespace
+
+const char* GameStateName(GameState state) { return RowOf(state).name; }
 
 void Game::BuildScreens() {
   view_ = std::make_unique<GameView>(*this);

@@ -26,6 +26,9 @@ enum class GameState : i32 {
   End = 16,
 };
 constexpr int kGameStateCount = 17;
+// The state's name ("Text", "Backlog", ...), "?" for a number outside the
+// table.
+const char* GameStateName(GameState state);
 
 constexpr int kFlagCount = 256;
 using LocalFlags = i32[kFlagCount];

@@ -9,8 +9,10 @@
 // it was) and lets the screen go. A screen sees the game core only through
 // its GameView.
 //
-// A new screen is one class derived from Screen and one row of the state
-// table (GameStates.cpp) that names it, its error texts and its menu steps.
+// A new screen is one class derived from Screen, its number in GameState
+// (GameTypes.h), and one row of the state table (GameStates.cpp) that names
+// the state, the class, its error texts and its menu steps; it opens with
+// Game::EnterScreen.
 #pragma once
 #include <cstdint>
 
