@@ -341,10 +341,14 @@ class PayloadReader {
     return true;
   }());
 
+  // By index rather than through Field(): GCC's undefined-behaviour
+  // sanitizer makes a pointer's comparison with null no constant expression.
   static consteval size_t IndexOf(const char* name) {
-    const PayloadField* f = kLayout.Field(name);
-    if (f == nullptr) throw "the layout has no field of this name";
-    return static_cast<size_t>(f - kLayout.fields);
+    const std::span<const PayloadField> fields = kLayout.Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (std::string_view(fields[i].name) == name) return i;
+    }
+    throw "the layout has no field of this name";
   }
 
   const u8* p_;
