@@ -97,6 +97,12 @@ int PeekMessage(Message* out) {
   return 0;
 }
 
+void WaitMessage(u32 maxMs) {
+  const Window* window = gMainWindow;
+  if (window && (!window->queue.empty() || (window->paintPending && window->alive))) return;
+  BackendWait(maxMs);
+}
+
 intptr_t DispatchMessage(const Message& message) {
   if (message.message == WM_QUIT) return 0;
   return SendMessage(gMainWindow, message.message, message.wParam, message.lParam);
