@@ -64,7 +64,8 @@ fuzz: fuzz-build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] || continue; \
+	  case "$$b" in */bench_window) bench/with-display "$$b" || exit 1;; *) "$$b" || exit 1;; esac; done
 
 demo: build
 	@if [ -f $(BUILD)/demo-game/tvn_spt.dat ]; then \

@@ -64,6 +64,8 @@ i32 ScreenHeight(Window* window);
 // the changed rectangle.
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect);
 int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect, StretchMode mode);
+// main. window->client when the game may draw into it (WindowPicture), or null.
+const Bitmap* BackendPicture(Window* window);
 // main. Resizes window->client for the mode and asks for a paint.
 int SetDisplayMode(Window* window, DisplayMode mode);
 

@@ -697,6 +697,8 @@ int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const R
   return 1;
 }
 
+const Bitmap* BackendPicture(Window* window) { return window->native->backing ? &window->client : nullptr; }
+
 int SetDisplayMode(Window* window, DisplayMode mode) {
   if (!Alive(window)) return 0;
   if (mode == window->mode) return 1;
