@@ -4,8 +4,11 @@
 //   CrossfadeFrame/window  the processor time of one whole frame at the
 //                          game's pace: the step, the present, and whatever
 //                          the toolkit does for it until the next frame
-// Needs a display (make bench starts a private Xvfb for this program when
-// none is set); without one it says so and measures nothing.
+// TVN_NO_XSHM=1 in the environment keeps the window from sharing its picture
+// with the X server: the frame then goes the toolkit's way (a redraw of the
+// drawing area), for comparison. Needs a display (make bench starts a private
+// Xvfb for this program when none is set); without one it says so and
+// measures nothing.
 #include <gdk/gdk.h>
 #include <time.h>
 
