@@ -70,7 +70,8 @@ fuzz: fuzz-build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] || continue; \
+	  case "$$b" in */bench_window) bench/with-display "$$b" || exit 1;; *) "$$b" || exit 1;; esac; done
 
 # Only what the demo needs: the game, the toolbox and the demo's game folder
 # (its pictures are drawn by demo_art on the way); tests and benchmarks wait for `make test`.

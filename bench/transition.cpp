@@ -63,4 +63,8 @@ BENCHMARK(BM_Step)->Name("Explode")->Args({5, 2});
 BENCHMARK(BM_Step)->Name("DripDown")->Args({5, 3});
 BENCHMARK(BM_Step)->Name("RuleWipe")->Args({6, 0});
 BENCHMARK(BM_Step)->Name("RuleFade")->Args({7, 0});
+// The per-pixel moves of the special effects.
+TVN_BENCH_TARGET("ScatterLeft", 8.0);
+TVN_BENCH_TARGET("Explode", 8.0);
+TVN_BENCH_TARGET("DripDown", 8.0);
 TVN_BENCH_MAIN("FrameMemcpy")

@@ -101,7 +101,7 @@ int RunFrameLoop(Game& game, const EntryOptions& options, EntryReport* report) {
     }
     u32 now = plat::TimeMs();
     if (now - last < kFramePeriodMs) {  // modulo 2^32: survives the wrap
-      plat::SleepMs(1);
+      plat::WaitMessage(kFramePeriodMs - (now - last));
       continue;
     }
     last = now;

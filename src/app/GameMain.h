@@ -57,8 +57,8 @@ Game& TheGame();
 // run, 0 otherwise).
 int GameMain(const EntryOptions& options, EntryReport* report);
 
-// The frame loop alone (messages first, frames every kFramePeriodMs, 1 ms
-// sleeps between); returns the quit message's code, or 0.
+// The frame loop alone (messages first, frames every kFramePeriodMs, waiting
+// for messages until the next frame is due); returns the quit message's code, or 0.
 int RunFrameLoop(Game& game, const EntryOptions& options, EntryReport* report);
 
 // The start-up failure box's text for a result of Game::Initialize (UTF-8).

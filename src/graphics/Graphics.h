@@ -121,6 +121,11 @@ class Graphics {
   // scaled in aspect-scaled full screen.
   int Present(const Rect* dst, Surface* src, const Rect* srcRect);
   int PresentBackBuffer();
+  // Where a step that draws the whole frame may draw it for PresentDrawnFrame
+  // to show without a copy: the window's own picture while it shows the
+  // frame 1:1 at this size, else null (draw into workFrame and present that).
+  u32* DirectFrame(i32 width, i32 height);
+  int PresentDrawnFrame();
   // 0 windowed, any other value full screen.
   int SetDisplayMode(i32 mode);
 

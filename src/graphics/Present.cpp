@@ -48,6 +48,21 @@ int Graphics::Present(const Rect* dst, Surface* src, const Rect* srcRect) {
   return plat::PresentBitmap(hwnd, *dst, *src->dc, *srcRect);
 }
 
+u32* Graphics::DirectFrame(i32 width, i32 height) {
+  if (!hwnd || width != kFrameWidth || height != kFrameHeight) return nullptr;
+  if (DisplayScaling.enabled == 1 && displayMode == 1) return nullptr;
+  const plat::Bitmap* picture = plat::WindowPicture(hwnd);
+  if (!picture || picture->width != width || picture->height != height) return nullptr;
+  return picture->bits;
+}
+
+int Graphics::PresentDrawnFrame() {
+  const plat::Bitmap* picture = plat::WindowPicture(hwnd);
+  if (!picture) return 0;
+  const Rect frame{0, 0, picture->width, picture->height};
+  return plat::PresentBitmap(hwnd, frame, *picture, frame);
+}
+
 int Graphics::PresentBackBuffer() {
   const Rect frame{0, 0, kFrameWidth, kFrameHeight};
   return Present(&frame, &backBuffer, &frame);

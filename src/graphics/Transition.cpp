@@ -3,7 +3,8 @@
 // in TransitionEffects.cpp.
 //
 // Each step draws the mixture of previousFrame (the old scene) and backBuffer
-// (the new one) into workFrame and presents it. Once an effect runs out it
+// (the new one) into workFrame and presents it; the crossfade and the rule
+// effects draw straight into the window's picture where it offers one. Once an effect runs out it
 // switches to a cut (transitionType Cut, BeginTransition(Cut) composes the
 // scene again) and returns 1; the cut step then presents the exact new scene
 // and returns 0. Step results: 1 running, 0 done, 2 error (nothing shown; the
@@ -41,6 +42,18 @@ Rect Whole(const Surface& s) { return Rect{0, 0, s.width, s.height}; }
 int PresentWhole(Graphics& g, Surface* s) {
   const Rect r = Whole(*s);
   return g.Present(&r, s, &r);
+}
+
+// The output of a step that draws every pixel of the frame: the window's
+// own picture where it can take one (nothing to copy when presenting it),
+// else workFrame.
+u32* StepOutput(Graphics& g) {
+  u32* direct = g.DirectFrame(g.workFrame.width, g.workFrame.height);
+  return direct ? direct : g.workFrame.bits;
+}
+
+int PresentOutput(Graphics& g, const u32* output) {
+  return output == g.workFrame.bits ? PresentWhole(g, &g.workFrame) : g.PresentDrawnFrame();
 }
 
 int CopyWhole(const Surface& src, Surface* dst) {
@@ -113,9 +126,10 @@ int StepCrossfade(Graphics& g) {
   const double t = Progress(g.transitionStart, g.transitionEnd, now);
   const u32 level = static_cast<u32>(std::min(TruncClamped(t * 255), 255));
   const size_t bytes = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height * 4;
-  transition::CrossfadeBytes(reinterpret_cast<u8*>(g.workFrame.bits), reinterpret_cast<const u8*>(g.previousFrame.bits),
+  u32* out = StepOutput(g);
+  transition::CrossfadeBytes(reinterpret_cast<u8*>(out), reinterpret_cast<const u8*>(g.previousFrame.bits),
                              reinterpret_cast<const u8*>(g.backBuffer.bits), bytes, level);
-  if (!PresentWhole(g, &g.workFrame)) return 2;
+  if (!PresentOutput(g, out)) return 2;
   if (Ended(g.transitionStart, g.transitionEnd, now)) return FinishEffect(g);
   return 1;
 }
@@ -188,12 +202,13 @@ int StepRuleWipe(Graphics& g) {
   // one (previousFrame and backBuffer are read in one pass).
   const i64 threshold = 255 - level;
   const size_t n = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height;
+  u32* out = StepOutput(g);
   if (threshold <= 0)
-    std::memcpy(g.workFrame.bits, g.backBuffer.bits, n * 4);
+    std::memcpy(out, g.backBuffer.bits, n * 4);
   else
-    transition::RuleSelectPixels(g.workFrame.bits, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n,
+    transition::RuleSelectPixels(out, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n,
                                  static_cast<u8>(threshold));
-  if (!PresentWhole(g, &g.workFrame)) return 2;
+  if (!PresentOutput(g, out)) return 2;
   return EndRule(g, now);
 }
 
@@ -203,8 +218,9 @@ int StepRuleFade(Graphics& g) {
   const i32 now = Now();
   const i32 c = std::clamp(TruncClamped(511 * Progress(g.transitionStart, g.transitionEnd, now)) - 255, -255, 510);
   const size_t n = static_cast<size_t>(g.backBuffer.width) * g.backBuffer.height;
-  transition::RuleFadePixels(g.workFrame.bits, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n, c);
-  if (!PresentWhole(g, &g.workFrame)) return 2;
+  u32* out = StepOutput(g);
+  transition::RuleFadePixels(out, g.previousFrame.bits, g.backBuffer.bits, g.ruleMask.get(), n, c);
+  if (!PresentOutput(g, out)) return 2;
   return EndRule(g, now);
 }
 

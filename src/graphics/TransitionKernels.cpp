@@ -4,6 +4,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define TVN_TRANSITION_SSE2 1
 #else
 #define TVN_TRANSITION_SSE2 0
@@ -33,7 +34,44 @@ void RuleSelectPixelsScalar(u32* out, const u32* prev, const u32* next, const u8
 
 #if TVN_TRANSITION_SSE2
 
+namespace {
+
+// The same sums on 32 bytes at a time; unpacking and packing both work
+// within each 16-byte half, so every byte comes back to its place.
+__attribute__((target("avx2"))) size_t CrossfadeBytesAvx2(u8* out, const u8* prev, const u8* next, size_t bytes,
+                                                         u32 level) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i l = _mm256_set1_epi16(static_cast<short>(level));
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(255 - level));
+  size_t i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + i));
+    const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + i));
+    const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), k),
+                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(n, zero), l));
+    const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), k),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(n, zero), l));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+  }
+  return i;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+}  // namespace
+
 void CrossfadeBytes(u8* out, const u8* prev, const u8* next, size_t bytes, u32 level) {
+  if (HaveAvx2()) {
+    const size_t done = CrossfadeBytesAvx2(out, prev, next, bytes, level);
+    out += done;
+    prev += done;
+    next += done;
+    bytes -= done;
+  }
   const __m128i zero = _mm_setzero_si128();
   const __m128i l = _mm_set1_epi16(static_cast<short>(level));
   const __m128i k = _mm_set1_epi16(static_cast<short>(255 - level));

@@ -1,6 +1,7 @@
 // Per-pixel kernels of the blending transitions. Each has a scalar form and,
 // on x86, an SSE2 form that gives the same bits (every intermediate fits in
-// 16 bits per byte); the plain names choose the fast form when there is one.
+// 16 bits per byte; the crossfade also an AVX2 one, taken where the processor
+// has it); the plain names choose the fast form when there is one.
 // All four bytes of a pixel follow the same rule (the X byte is never alpha).
 #pragma once
 #include <cstddef>

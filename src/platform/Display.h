@@ -40,6 +40,13 @@ int DisplayCanStretch(Window* window);
 // clipped to the source bitmap and the drawing area. 0 for a destroyed window,
 // an empty rectangle or a bitmap without pixels.
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect);
+// The drawing area's own picture, for a caller that draws a whole frame
+// straight into it and then presents it from there (PresentBitmap with this
+// bitmap as the source at the same place copies nothing). Null where the
+// backend offers none (headless) or the window is gone. What is drawn there
+// is only meant to be seen once presented, though a repaint may show it
+// sooner; the picture changes with the display mode.
+const Bitmap* WindowPicture(Window* window);
 // Scales the source rectangle onto the destination rectangle of the drawing
 // area with the given mode. 0 as above.
 int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect, StretchMode mode);

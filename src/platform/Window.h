@@ -158,6 +158,11 @@ Window* MainWindow();
 // messages, input and WM_QUIT in arrival order; one WM_PAINT when nothing
 // else is waiting and the window was invalidated.
 int PeekMessage(Message* out);
+// Waits at most maxMs for native events (input, a repaint of the window) when
+// no message is pending; returns at once when one is. The frame loop waits
+// here between frames instead of polling. The headless backend never waits:
+// its virtual clock moves on by 1 ms, whatever maxMs is.
+void WaitMessage(u32 maxMs);
 // Hands a message taken by PeekMessage to the window procedure; WM_QUIT and
 // messages for a destroyed window are not delivered (0).
 intptr_t DispatchMessage(const Message& message);

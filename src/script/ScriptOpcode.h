@@ -261,10 +261,11 @@ inline i32 PayloadI32(const u8* p, u32 offset) { return static_cast<i32>(Payload
 // compile, and each read is a load at a fixed offset (the caller has checked
 // the payload with PayloadFits).
 
-// The layout of an opcode, at compile time.
-consteval const PayloadLayout& LayoutOf(ScriptOpcode op) {
-  for (const PayloadLayout& layout : payload_table::kLayouts) {
-    if (layout.op == op) return layout;
+// Where an opcode's layout stands in the table, at compile time (an index
+// rather than a reference, which clang does not take as a constant here).
+constexpr size_t LayoutIndexOf(ScriptOpcode op) {
+  for (size_t i = 0; i < std::size(payload_table::kLayouts); ++i) {
+    if (payload_table::kLayouts[i].op == op) return i;
   }
   throw "this opcode has no payload layout";
 }
@@ -285,15 +286,24 @@ struct PayloadOperand {
   i32 value = 0;
 };
 
+// Field keys are checked while the program compiles. Clang 14 miscompiles
+// consteval constructors taking a literal (it crashes or refuses them); there
+// the keys are constexpr, which the GCC build still checks for every use.
+#if defined(__clang__) && __clang_major__ < 15
+#define TVN_FIELD_KEY constexpr
+#else
+#define TVN_FIELD_KEY consteval
+#endif
+
 template <ScriptOpcode Op>
 class PayloadReader {
  public:
-  static constexpr const PayloadLayout& kLayout = LayoutOf(Op);
+  static constexpr const PayloadLayout& kLayout = payload_table::kLayouts[LayoutIndexOf(Op)];
 
   // A field of Op's layout, by name, of one of the types given.
   template <PayloadFieldType... Types>
   struct Key {
-    consteval Key(const char* name) : index(IndexOf(name)), at(kLayout.fields[index].at) {
+    TVN_FIELD_KEY Key(const char* name) : index(IndexOf(name)), at(kLayout.fields[index].at) {
       if (((kLayout.fields[index].type != Types) && ...)) throw "the field is of another type";
     }
     size_t index;
@@ -304,7 +314,7 @@ class PayloadReader {
   // A Text field, with where the byte counts of the layout's earlier Text
   // fields lie: its bytes follow the fixed part and theirs.
   struct TextKey : Key<PayloadFieldType::Text> {
-    consteval TextKey(const char* name) : Key<PayloadFieldType::Text>(name) {
+    TVN_FIELD_KEY TextKey(const char* name) : Key<PayloadFieldType::Text>(name) {
       for (size_t i = 0; i < this->index; ++i) {
         if (kLayout.fields[i].type == PayloadFieldType::Text) earlierCounts[earlier++] = kLayout.fields[i].at;
       }
@@ -341,10 +351,14 @@ class PayloadReader {
     return true;
   }());
 
-  static consteval size_t IndexOf(const char* name) {
-    const PayloadField* f = kLayout.Field(name);
-    if (f == nullptr) throw "the layout has no field of this name";
-    return static_cast<size_t>(f - kLayout.fields);
+  // By index rather than through Field(): GCC's undefined-behaviour
+  // sanitizer makes a pointer's comparison with null no constant expression.
+  static TVN_FIELD_KEY size_t IndexOf(const char* name) {
+    const std::span<const PayloadField> fields = kLayout.Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (std::string_view(fields[i].name) == name) return i;
+    }
+    throw "the layout has no field of this name";
   }
 
   const u8* p_;

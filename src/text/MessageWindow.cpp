@@ -334,7 +334,7 @@ int MessageWindow::Update() {
 }
 
 int MessageWindow::PresentThroughBar(const Rect* rect) {
-  if (!quickBar || !quickBar->Draw(&composition->slot.surface)) return 0;
+  if (!quickBar || !quickBar->Draw(&composition->slot.surface, rect)) return 0;
   return quickBar->Present(rect);
 }
 

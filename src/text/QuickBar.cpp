@@ -85,10 +85,14 @@ int QuickBar::DrawButtons() {
   return 1;
 }
 
-int QuickBar::Draw(const Surface* screen) {
+int QuickBar::Draw(const Surface* screen, const Rect* band) {
   if (!screen || !graphics || !composite || !sheet) return 0;
   const Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
-  if (!Surface::Blit(screen, &whole, &whole, &composite->slot.surface, 255)) return 0;
+  // Every slide position keeps the buttons inside this row.
+  const bool holdsButtons = band && band->left <= 0 && band->top <= kButtonTop &&
+                            band->right >= Graphics::kFrameWidth && band->bottom >= Graphics::kFrameHeight;
+  const Rect* copied = holdsButtons ? band : &whole;
+  if (!Surface::Blit(screen, copied, copied, &composite->slot.surface, 255)) return 0;
   return DrawButtons();
 }
 

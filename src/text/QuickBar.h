@@ -60,8 +60,10 @@ class QuickBar {
   void ResetAnimation();
 
   int DrawButtons();
-  // Copies the screen's 800 x 600 into the composite, then the buttons.
-  int Draw(const Surface* screen);
+  // Copies the screen's 800 x 600 into the composite, then the buttons. With
+  // a band, only that rectangle is copied when it holds the whole button row
+  // (the rest of the composite is left as it was: present only the band).
+  int Draw(const Surface* screen, const Rect* band = nullptr);
   // Presents that rectangle of the composite at the same place; null = all.
   int Present(const Rect* rect);
 

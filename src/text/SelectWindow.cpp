@@ -269,7 +269,7 @@ int SelectWindow::Draw() {
   Surface* target = &work->slot.surface;
   if (fullRedraw != 1) {
     const Rect band{0, 536, Graphics::kFrameWidth, Graphics::kFrameHeight};
-    if (!quickBar->Draw(target)) return 0;
+    if (!quickBar->Draw(target, &band)) return 0;
     return quickBar->Present(&band);
   }
   fullRedraw = 0;

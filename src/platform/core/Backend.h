@@ -65,6 +65,8 @@ i32 ScreenHeight(Window* window);
 // the changed rectangle.
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect);
 int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect, StretchMode mode);
+// main. window->client when the game may draw into it (WindowPicture), or null.
+const Bitmap* BackendPicture(Window* window);
 // main. Resizes window->client for the mode and asks for a paint.
 int SetDisplayMode(Window* window, DisplayMode mode);
 
@@ -72,6 +74,9 @@ int SetDisplayMode(Window* window, DisplayMode mode);
 // main, from PeekMessage: take the native events that arrived and queue
 // their messages. Never waits for one.
 void BackendPump();
+// main, from WaitMessage when nothing is queued: block until native events
+// arrive or maxMs has passed (headless: advance the clock by 1 ms).
+void BackendWait(u32 maxMs);
 // main, from the menu model: an item of `menu` was appended or changed state
 // (an attached bar shows it at once), `menu` is about to be freed, or
 // window->menu was replaced. Called for menus of no window too.

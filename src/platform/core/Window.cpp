@@ -97,6 +97,12 @@ int PeekMessage(Message* out) {
   return 0;
 }
 
+void WaitMessage(u32 maxMs) {
+  const Window* window = gMainWindow;
+  if (window && (!window->queue.empty() || (window->paintPending && window->alive))) return;
+  BackendWait(maxMs);
+}
+
 intptr_t DispatchMessage(const Message& message) {
   if (message.message == WM_QUIT) return 0;
   return SendMessage(gMainWindow, message.message, message.wParam, message.lParam);
@@ -155,6 +161,8 @@ Point ScreenToClient(Window* window, Point screen) {
 
 int DisplayCanStretch(Window*) { return 1; }
 
+const Bitmap* WindowPicture(Window* window) { return Alive(window) ? BackendPicture(window) : nullptr; }
+
 DisplayMode GetDisplayMode(const Window* window) { return window ? window->mode : DisplayMode::Windowed; }
 
 i32 ClientWidth(const Window* window) { return window ? window->client.width : 0; }
@@ -174,7 +182,11 @@ Rect PresentInto(Bitmap* client, const Rect& dst, const Bitmap& src, const Rect&
   to.bottom = to.top + (from.bottom - from.top);
   Rect changed = Intersect(to, Rect{0, 0, client->width, client->height});
   if (changed.right == 0) return Rect{};
-  BitmapCopy(client, to.left, to.top, from.right - from.left, from.bottom - from.top, &src, from.left, from.top);
+  // The window's own picture presented in place (WindowPicture) is already there.
+  const bool inPlace = src.bits == client->bits && src.width == client->width && from.left == to.left &&
+                       from.top == to.top;
+  if (!inPlace)
+    BitmapCopy(client, to.left, to.top, from.right - from.left, from.bottom - from.top, &src, from.left, from.top);
   return changed;
 }
 

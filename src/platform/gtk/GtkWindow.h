@@ -9,6 +9,8 @@
 
 namespace plat {
 
+struct SharedPicture;  // the picture in memory shared with the X server (Window.cpp)
+
 struct WindowNative {
   GtkWidget* toplevel = nullptr;
   GtkWidget* overlay = nullptr;  // holds the box, and the menu bar in full screen
@@ -17,6 +19,7 @@ struct WindowNative {
   GtkWidget* menuBar = nullptr;  // built from menuModel while a bar is attached
   Menu* menuModel = nullptr;
   cairo_surface_t* backing = nullptr;  // what was presented
+  SharedPicture* shared = nullptr;     // backing's pixels, when the X server shares them
   double wheel = 0;                    // wheel movement not yet reported
   bool held[256] = {};                 // keys down, for auto-repeat
   bool heldWithAlt[256] = {};          // keys pressed while Alt was down: their release is a system key too

@@ -2,10 +2,19 @@
 // shows what was presented, GTK events turned into messages, the display
 // modes as window states, popup menus and message boxes run modally.
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <gdk/gdkx.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "platform/Codepage.h"
 #include "platform/Time.h"
@@ -58,19 +67,153 @@ GdkRectangle MonitorGeometry(Window* window) {
 
 // --- the drawing area's picture ---------------------------------------------
 
+}  // namespace
+
+#ifdef GDK_WINDOWING_X11
+// The picture's pixels in a memory segment the X server maps too: a present
+// copies the rectangle there once and the server takes it from there with one
+// request, without GTK's redraw (and the copies it makes on the way).
+struct SharedPicture {
+  Display* display = nullptr;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  GC gc = nullptr;
+};
+#else
+struct SharedPicture {};
+#endif
+
+namespace {
+
+#ifdef GDK_WINDOWING_X11
+void FreeShared(SharedPicture* shared) {
+  if (!shared) return;
+  if (shared->gc) XFreeGC(shared->display, shared->gc);
+  if (shared->segment.shmaddr) {
+    XShmDetach(shared->display, &shared->segment);
+    XSync(shared->display, False);  // the server lets go of the segment first
+    shmdt(shared->segment.shmaddr);
+  }
+  if (shared->image) {
+    shared->image->data = nullptr;  // the segment is not the image's to free
+    XDestroyImage(shared->image);
+  }
+  delete shared;
+}
+
+// A width x height picture of 32-bit BGRX pixels in shared memory, or null
+// where the display does not offer it (not X, a remote server, another
+// pixel layout): the picture then stays in our memory alone.
+SharedPicture* MakeShared(i32 width, i32 height) {
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay) || g_getenv("TVN_NO_XSHM")) return nullptr;
+  Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+  if (!XShmQueryExtension(display)) return nullptr;
+  const int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF || ImageByteOrder(display) != LSBFirst)
+    return nullptr;
+  SharedPicture* shared = new (std::nothrow) SharedPicture;
+  if (!shared) return nullptr;
+  shared->display = display;
+  shared->image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &shared->segment, unsigned(width),
+                                  unsigned(height));
+  if (!shared->image || shared->image->bits_per_pixel != 32 || shared->image->bytes_per_line != width * 4) {
+    FreeShared(shared);
+    return nullptr;
+  }
+  const int id = shmget(IPC_PRIVATE, size_t(width) * size_t(height) * 4, IPC_CREAT | 0600);
+  if (id < 0) {
+    FreeShared(shared);
+    return nullptr;
+  }
+  void* address = shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    FreeShared(shared);
+    return nullptr;
+  }
+  shared->segment.shmid = id;
+  shared->segment.shmaddr = static_cast<char*>(address);
+  shared->segment.readOnly = False;
+  shared->image->data = shared->segment.shmaddr;
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  XShmAttach(display, &shared->segment);
+  XSync(display, False);
+  const bool refused = gdk_x11_display_error_trap_pop(gdkDisplay) != 0;
+  shmctl(id, IPC_RMID, nullptr);  // goes once both sides have let go of it
+  if (refused) {
+    shared->segment.shmaddr = nullptr;  // never attached on the server's side
+    shmdt(address);
+    FreeShared(shared);
+    return nullptr;
+  }
+  XGCValues values{};
+  values.graphics_exposures = False;
+  shared->gc = XCreateGC(display, DefaultRootWindow(display), GCGraphicsExposures, &values);
+  return shared;
+}
+
+// Whether a widget of the overlay (a dialog, a scroll bar, the menu bar in
+// full screen) is shown over the drawing area.
+bool OverlayCovers(WindowNative* n) {
+  bool covers = false;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(n->overlay));
+  for (GList* c = children; c && !covers; c = c->next)
+    covers = c->data != n->box && gtk_widget_get_visible(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return covers;
+}
+
+// Sends a rectangle of the picture straight to the drawing area. Only in the
+// window, where nothing of GTK lies over the area (the menu bar sits above
+// it); false when it cannot, and GTK is asked to redraw.
+bool SendShared(Window* window, const Rect& changed) {
+  WindowNative* n = window->native;
+  if (!n->shared || window->mode != DisplayMode::Windowed || n->dialog || !n->overlay || OverlayCovers(n))
+    return false;
+  GdkWindow* area = gtk_widget_get_window(n->area);
+  if (!area || !gdk_window_is_viewable(area)) return false;
+  GdkWindow* native = area;
+  while (native && !gdk_window_has_native(native)) native = gdk_window_get_parent(native);
+  if (!native) return false;
+  gint areaX = 0, areaY = 0, nativeX = 0, nativeY = 0;
+  gdk_window_get_origin(area, &areaX, &areaY);
+  gdk_window_get_origin(native, &nativeX, &nativeY);
+  SharedPicture* shared = n->shared;
+  XShmPutImage(shared->display, GDK_WINDOW_XID(native), shared->gc, shared->image, changed.left, changed.top,
+               areaX - nativeX + changed.left, areaY - nativeY + changed.top, unsigned(changed.right - changed.left),
+               unsigned(changed.bottom - changed.top), False);
+  XFlush(shared->display);
+  return true;
+}
+#else
+void FreeShared(SharedPicture*) {}
+SharedPicture* MakeShared(i32, i32) { return nullptr; }
+bool SendShared(Window*, const Rect&) { return false; }
+#endif
+
 void ReleaseBacking(Window* window) {
   WindowNative* n = window->native;
   if (n->backing) cairo_surface_destroy(n->backing);
   n->backing = nullptr;
+  FreeShared(n->shared);
+  n->shared = nullptr;
   window->client = Bitmap{};
 }
 
 // A black picture of the given size; our BGRX pixels are RGB24 as they stand.
 bool MakeBacking(Window* window, i32 width, i32 height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  SharedPicture* shared = MakeShared(width, height);
+  cairo_surface_t* surface =
+      shared ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shared->image->data),
+                                                    CAIRO_FORMAT_RGB24, width, height, width * 4)
+             : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_image_surface_get_stride(surface) != width * 4) {
     cairo_surface_destroy(surface);
+    FreeShared(shared);
     return false;
   }
   cairo_surface_flush(surface);
@@ -79,6 +222,7 @@ bool MakeBacking(Window* window, i32 width, i32 height) {
   cairo_surface_mark_dirty(surface);
   ReleaseBacking(window);
   window->native->backing = surface;
+  window->native->shared = shared;
   window->client = Bitmap{bits, width, height};
   return true;
 }
@@ -94,6 +238,7 @@ void ShowChanged(Window* window, const Rect& changed) {
   WindowNative* n = window->native;
   cairo_surface_mark_dirty_rectangle(n->backing, changed.left, changed.top, changed.right - changed.left,
                                      changed.bottom - changed.top);
+  if (SendShared(window, changed)) return;
   if (window->mode != DisplayMode::Fixed800x600) {
     gtk_widget_queue_draw_area(n->area, changed.left, changed.top, changed.right - changed.left,
                                changed.bottom - changed.top);
@@ -363,6 +508,28 @@ void BackendPump() {
   if (gMainWindow) Pump();
 }
 
+// Sleeps in GTK's own poll until one of its sources (the display connection,
+// its timers) has something or maxMs has passed, then runs what became ready.
+void BackendWait(u32 maxMs) {
+  GMainContext* context = g_main_context_default();
+  if (!gMainWindow || !g_main_context_acquire(context)) {
+    SleepMs(std::min<u32>(maxMs, 1));
+    return;
+  }
+  static std::vector<GPollFD> fds(16);
+  gint priority = 0;
+  g_main_context_prepare(context, &priority);
+  gint timeout = -1;
+  gint count = 0;
+  while ((count = g_main_context_query(context, priority, &timeout, fds.data(), gint(fds.size()))) > gint(fds.size()))
+    fds.resize(size_t(count));
+  const gint limit = gint(std::min<u32>(maxMs, 1000));
+  if (timeout < 0 || timeout > limit) timeout = limit;
+  g_poll(fds.data(), guint(count), timeout);
+  if (g_main_context_check(context, priority, fds.data(), count)) g_main_context_dispatch(context);
+  g_main_context_release(context);
+}
+
 // --- the window ------------------------------------------------------------------
 
 Window* WindowCreate(const WindowSpec& spec) {
@@ -533,6 +700,8 @@ int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const R
   ShowChanged(window, changed);
   return 1;
 }
+
+const Bitmap* BackendPicture(Window* window) { return window->native->backing ? &window->client : nullptr; }
 
 int SetDisplayMode(Window* window, DisplayMode mode) {
   if (!Alive(window)) return 0;

@@ -199,6 +199,13 @@ int SetDisplayMode(Window* window, DisplayMode mode) {
 
 // Nothing arrives from outside, and the menus have no widgets to keep in step.
 void BackendPump() {}
+
+// Every present is copied, so that the frames recorded are exactly what was presented.
+const Bitmap* BackendPicture(Window*) { return nullptr; }
+
+// The virtual clock moves on as the frame loop's 1 ms sleeps always moved it,
+// so input injected by time lands between the same frames.
+void BackendWait(u32) { SleepMs(1); }
 void BackendMenuChanged(Menu*, i32) {}
 void BackendMenuDestroyed(Menu*) {}
 void BackendMenuAttached(Window*) {}

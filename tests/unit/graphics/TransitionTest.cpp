@@ -4,6 +4,7 @@
 // and the edge cases (no duration, clock wrap, unknown types, missing masks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -310,6 +311,86 @@ INSTANTIATE_TEST_SUITE_P(Effects, TransitionFrames, ::testing::ValuesIn(kCases),
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
 });
+
+// The three moving effects over busy scenes: most pixels changed, in runs and
+// alone, many moves out of the frame and many onto one target. The frame
+// must be what the effects' rule gives pixel by pixel, taken in row order.
+struct MoveModel {
+  const Graphics& g;
+  std::vector<u32> work;
+  i32 w, h;
+
+  // The rule's distance for factor k at a scale.
+  i32 Distance(int k, float scale) const {
+    return static_cast<i32>(static_cast<double>(g.randomFactors[k]) * static_cast<double>(scale));
+  }
+  // Every rowStep-th row, each changed pixel with its counter.
+  template <class F>
+  void Changed(i32 rowStep, F f) const {
+    u32 k = 0;
+    for (i32 y = 0; y < h; y += rowStep)
+      for (i32 x = 0; x < w; ++x) {
+        const u32 p = g.previousFrame.bits[y * w + x];
+        if (p == g.backBuffer.bits[y * w + x]) continue;
+        f(x, y, p, k);
+        k = (k + 1) & 255;
+      }
+  }
+  void Run(SpecialTransition effect, double t) {
+    work.assign(g.backBuffer.bits, g.backBuffer.bits + size_t(w) * h);
+    const float slide = static_cast<float>(t * 800);
+    if (effect == SpecialTransition::ScatterLeft)
+      Changed(1, [&](i32 x, i32 y, u32 p, u32 k) {
+        const i32 d = Distance(int(k), slide);
+        if (d >= 0 && d < x) work[y * w + x - d] = p;
+      });
+    if (effect == SpecialTransition::DripDown)
+      Changed(1, [&](i32 x, i32 y, u32 p, u32 k) {
+        const i64 to = i64{y} + std::max(Distance(int(k), slide), 0);
+        if (to < h) work[to * w + x] = p;
+      });
+    if (effect == SpecialTransition::Explode) {
+      const float tf = static_cast<float>(t);
+      const u32 level = static_cast<u32>(static_cast<double>(tf) * 255.0);
+      Changed(2, [&](i32 x, i32 y, u32 p, u32 k) {
+        const i32 angle = static_cast<i32>((k & 31) * 11.25);
+        const double r = Distance(int(k), tf * 50.0f);
+        const i64 tx = x + static_cast<i32>(r * static_cast<double>(g.sineTable[angle + 90]));
+        const i64 ty = y + static_cast<i32>(r * static_cast<double>(g.sineTable[angle]));
+        if (tx < 0 || tx >= w || ty < 0 || ty >= h) return;
+        u32& o = work[ty * w + tx];
+        u32 out = o & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+          out |= (((p >> shift & 0xFF) * (255 - level) + (o >> shift & 0xFF) * level) >> 8) << shift;
+        o = out;
+      });
+    }
+  }
+};
+
+TEST_F(TransitionTest, MovingEffectsOverBusyScenesFollowTheRulePixelByPixel) {
+  const i32 w = 203, h = 151;  // not a multiple of any block width
+  UseFrames(w, h);
+  auto hash = [](i32 x, i32 y) { return (u32(x) * 2654435761u) ^ (u32(y) * 40503u * 2246822519u); };
+  const PixelFn oldScene = [&](i32 x, i32 y) { return hash(x, y) & 0x00FFFFFFu; };
+  // About one pixel in six stays; rows 40..47 do not change at all.
+  const PixelFn newScene = [&](i32 x, i32 y) {
+    return (y >= 40 && y < 48) || hash(y, x) % 6 == 0 ? oldScene(x, y) : (hash(x, y) >> 5) & 0x00FFFFFFu;
+  };
+  for (SpecialTransition effect : {SpecialTransition::ScatterLeft, SpecialTransition::DripDown,
+                                   SpecialTransition::Explode})
+    for (i32 at : {30, 150, 500, 900}) {
+      SCOPED_TRACE(testing::Message() << "effect " << static_cast<int>(effect) << " at " << at << " ms");
+      TransitionParams params;
+      params.durationMs = 1000;
+      params.subtype = effect;
+      ASSERT_EQ(Start(TransitionType::Special, &params, oldScene, newScene), 1);
+      ASSERT_EQ(StepAt(at), 1);
+      MoveModel model{g, {}, w, h};
+      model.Run(effect, at / 1000.0);
+      ExpectWork([&](i32 x, i32 y) { return model.work[y * w + x]; });
+    }
+}
 
 // Sixteen steps at the listed offsets, whatever the clock does, then the cut.
 TEST_F(TransitionTest, ShakeStepsThroughItsSixteenOffsetsThenCuts) {
