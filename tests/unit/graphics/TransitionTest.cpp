@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "graphics/Graphics.h"
 #include "graphics/Lzss.h"
+#include "graphics/Widgets.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -355,8 +356,8 @@ struct MoveModel {
       Changed(2, [&](i32 x, i32 y, u32 p, u32 k) {
         const i32 angle = static_cast<i32>((k & 31) * 11.25);
         const double r = Distance(int(k), tf * 50.0f);
-        const i64 tx = x + static_cast<i32>(r * static_cast<double>(g.sineTable[angle + 90]));
-        const i64 ty = y + static_cast<i32>(r * static_cast<double>(g.sineTable[angle]));
+        const i64 tx = x + static_cast<i32>(r * static_cast<double>(DegreeSines()[angle + 90]));
+        const i64 ty = y + static_cast<i32>(r * static_cast<double>(DegreeSines()[angle]));
         if (tx < 0 || tx >= w || ty < 0 || ty >= h) return;
         u32& o = work[ty * w + tx];
         u32 out = o & 0xFF000000u;
