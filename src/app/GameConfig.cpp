@@ -82,6 +82,7 @@ constexpr ChannelRule kChannelRules[] = {
 // on); a switch from the switch and the level. 0 when the answer is no
 // channel's.
 int GameConfig::ApplyChannelAnswer(ConfigAction answer) {
+  SoundSystem& sound = game.sound;
   for (const ChannelRule& rule : kChannelRules) {
     if (answer != rule.levelAnswer && answer != rule.switchAnswer) continue;
     const i32 level = game.config.*rule.level;
@@ -89,7 +90,7 @@ int GameConfig::ApplyChannelAnswer(ConfigAction answer) {
     const float volume = !on                                  ? 0.0f
                          : rule.on == &ConfigRecord::masterOn ? MasterLevelVolume(level)
                                                               : ChannelVolumeFromConfig(1, level);
-    (game.sound.*rule.setVolume)(volume);
+    (sound.*rule.setVolume)(volume);
     if (on || !rule.silentOff) game.PlaySystemSound(3);
     return 1;
   }
