@@ -10,6 +10,9 @@
 namespace {
 
 constexpr u32 kStepSleepMs = 5;
+// With nothing streaming (Idle) the thread has nothing to notice: it sleeps
+// until a command wakes it (Start, a fade, the end), this long at most.
+constexpr u32 kIdleSleepMs = 1000;
 constexpr int kLockAttempts = 10;
 constexpr int kAliveChecks = 11;
 constexpr u32 kRetrySleepMs = 10;
@@ -250,10 +253,11 @@ void BgmPlayer::ThreadProc() {
     alive_ = 1;
     Step();
     const bool quit = quit_ || block.command == static_cast<i32>(BgmCommand::Quit);
+    const bool idle = block.command == static_cast<i32>(BgmCommand::Idle);
     if (quit) alive_ = 0;
     mutex_->unlock();
     if (quit) break;
-    plat::AudioStreamerSleep(kStepSleepMs);
+    plat::AudioStreamerSleep(idle ? kIdleSleepMs : kStepSleepMs);
   }
   plat::AudioStreamerEnd();
 }
@@ -317,6 +321,7 @@ int BgmPlayer::Start() {
   block.stream = &bgmStream;
   block.command = static_cast<i32>(BgmCommand::Playing);
   ReleaseMutex();
+  plat::AudioStreamerWake();  // the thread may be in its idle sleep
   return 1;
 }
 
@@ -338,7 +343,9 @@ void BgmPlayer::BeginFade(float startVolume, u32 durationMs) {
   block.fadeStart = plat::TimeMs();
   block.fadeStartVolume = startVolume;
   block.fadeEnd = block.fadeStart + durationMs;
+  const bool wasIdle = block.command == static_cast<i32>(BgmCommand::Idle);
   block.command = static_cast<i32>(BgmCommand::FadingOut);
+  if (wasIdle) plat::AudioStreamerWake();  // the thread may be in its idle sleep
 }
 
 int BgmPlayer::StopLocked() {
