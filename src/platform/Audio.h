@@ -83,8 +83,10 @@ class AudioBuffer {
 // Pacing of a thread that refills streaming buffers. Such a thread calls
 // AudioStreamerBegin once, AudioStreamerSleep between its steps and
 // AudioStreamerEnd before it ends; whoever tells it to end calls
-// AudioStreamerWake so that it sees that at once. With the real output the
-// sleep is an ordinary one. The headless output mixes only when asked, and
+// AudioStreamerWake so that it sees that at once, and so does whoever gives
+// it work after it went to sleep for long with nothing to do. With the real
+// output the sleep lasts its time or until a wake (one that came during the
+// streamer's step ends its next sleep at once). The headless output mixes only when asked, and
 // there a streamer steps in step with the mix alone, never by the wall clock:
 // while the output is open the sleep lasts until more audio has been mixed
 // (or a wake), and mixing waits, after each chunk of a few milliseconds, until

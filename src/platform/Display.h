@@ -45,7 +45,9 @@ int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect
 // bitmap as the source at the same place copies nothing). Null where the
 // backend offers none (headless) or the window is gone. What is drawn there
 // is only meant to be seen once presented, though a repaint may show it
-// sooner; the picture changes with the display mode.
+// sooner; the picture changes with the display mode. It may be drawn into
+// from when this returns until the next present: ask for it again after
+// each (the window may still be showing the last one from it).
 const Bitmap* WindowPicture(Window* window);
 // Scales the source rectangle onto the destination rectangle of the drawing
 // area with the given mode. 0 as above.

@@ -1,6 +1,7 @@
 // The music stream, its thread and the bounded lock.
 #include "sound/BgmPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -10,6 +11,14 @@
 namespace {
 
 constexpr u32 kStepSleepMs = 5;
+// With nothing streaming (Idle) the thread has nothing to notice: it sleeps
+// until a command wakes it (Start, a fade, the end), this long at most.
+constexpr u32 kIdleSleepMs = 1000;
+// While a track plays, the thread sleeps until shortly before the stream is
+// due for a refill or its end (a quarter of the time early, and a step's
+// sleep), so that it still comes within one step's sleep of it; this long at
+// most.
+constexpr u32 kPlayingSleepMaxMs = 500;
 constexpr int kLockAttempts = 10;
 constexpr int kAliveChecks = 11;
 constexpr u32 kRetrySleepMs = 10;
@@ -161,6 +170,24 @@ int BgmStream::FillHalf(int h) {
   return 0;
 }
 
+u32 BgmStream::MsUntilDue() {
+  if (!buffer.Exists() || bufferSize == 0 || lastHalf == -1) return 0;
+  const WaveFormat& f = decoder.header.format;
+  const u64 bytesPerSec = static_cast<u64>(f.bitsPerSample / 8) * f.channels * f.samplesPerSec;
+  u32 play = 0, write = 0;
+  if (bytesPerSec == 0 || !buffer.GetCursors(&play, &write)) return 0;
+  const u32 half = bufferSize / 2;
+  u64 bytes = 0;
+  if (endOffset >= 0) {
+    bytes = (static_cast<u64>(endOffset) + bufferSize - play) % bufferSize;
+  } else if (lastHalf == 1) {
+    bytes = write <= half ? half + 1 - write : 0;  // Poll fills half 0 once write > half
+  } else {
+    bytes = write > half ? bufferSize - write : 0;  // and half 1 once write <= half again
+  }
+  return static_cast<u32>(std::min<u64>(bytes * 1000 / bytesPerSec, 0xFFFFFFFFu));
+}
+
 // ---- BgmPlayer ----
 
 BgmPlayer::~BgmPlayer() { StopThread(); }
@@ -251,11 +278,23 @@ void BgmPlayer::ThreadProc() {
     Step();
     const bool quit = quit_ || block.command == static_cast<i32>(BgmCommand::Quit);
     if (quit) alive_ = 0;
+    const u32 sleepMs = SleepAfterStep();
+    sleepsLong_ = sleepMs > kStepSleepMs;
     mutex_->unlock();
     if (quit) break;
-    plat::AudioStreamerSleep(kStepSleepMs);
+    plat::AudioStreamerSleep(sleepMs);
   }
   plat::AudioStreamerEnd();
+}
+
+// Idle has nothing to notice until a command wakes the thread; a playing
+// stream only its next refill or its end; a fade steps every few ms.
+u32 BgmPlayer::SleepAfterStep() {
+  if (block.command == static_cast<i32>(BgmCommand::Idle)) return kIdleSleepMs;
+  if (block.command != static_cast<i32>(BgmCommand::Playing) || !block.stream) return kStepSleepMs;
+  const u32 due = block.stream->MsUntilDue();
+  const u32 early = due / 4 + kStepSleepMs;
+  return due > early ? std::clamp(due - early, kStepSleepMs, kPlayingSleepMaxMs) : kStepSleepMs;
 }
 
 void BgmPlayer::Step() {
@@ -317,6 +356,7 @@ int BgmPlayer::Start() {
   block.stream = &bgmStream;
   block.command = static_cast<i32>(BgmCommand::Playing);
   ReleaseMutex();
+  plat::AudioStreamerWake();  // the thread may be in its idle sleep
   return 1;
 }
 
@@ -339,6 +379,7 @@ void BgmPlayer::BeginFade(float startVolume, u32 durationMs) {
   block.fadeStartVolume = startVolume;
   block.fadeEnd = block.fadeStart + durationMs;
   block.command = static_cast<i32>(BgmCommand::FadingOut);
+  if (sleepsLong_) plat::AudioStreamerWake();  // the fade steps from now on
 }
 
 int BgmPlayer::StopLocked() {

@@ -31,6 +31,10 @@ class BgmStream {
   int Poll();
   // 0 filled or nothing done, 1 the stream ended or failed while filling.
   int FillHalf(int half);
+  // While it plays, how long until Poll has something to do: the write
+  // cursor entering the half to refill, or the play cursor reaching the end
+  // of the track. 0 when it cannot tell.
+  u32 MsUntilDue();
   int SetVolume(i32 hundredthsDb) { return buffer.Exists() ? buffer.SetVolume(hundredthsDb) : 0; }
 
   OggDecoder decoder;
@@ -96,10 +100,12 @@ class BgmPlayer {
 
  private:
   void ThreadProc();
+  u32 SleepAfterStep();
   bool TryLockFor(u32 ms);
 
   std::unique_ptr<std::mutex> mutex_;
   std::thread thread_;
   std::atomic<i32> alive_{0};
   std::atomic<bool> quit_{false};
+  bool sleepsLong_ = false;  // under the mutex: the thread's next sleep is longer than a step's
 };

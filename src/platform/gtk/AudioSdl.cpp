@@ -2,8 +2,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "platform/Audio.h"
 #include "platform/core/Mixer.h"
@@ -15,6 +15,13 @@ constexpr int kDeviceFrames = 2048;
 
 std::mutex outputLock;
 SDL_AudioDeviceID device = 0;
+
+// The wakes of the streamers' sleeps: a count, so that a wake that came while
+// a streamer was busy ends its next sleep at once.
+std::mutex wakeLock;
+std::condition_variable wakeChanged;
+u64 wakes = 0;
+thread_local u64 lastSeenWake = 0;
 
 void SDLCALL FillAudio(void*, Uint8* stream, int len) {
   const int frames = len / static_cast<int>(kAudioOutputChannels * sizeof(i16));
@@ -56,13 +63,23 @@ bool AudioOutputIsOpen() {
   return device != 0;
 }
 
-void AudioStreamerBegin() {}
+void AudioStreamerBegin() {
+  std::lock_guard<std::mutex> guard(wakeLock);
+  lastSeenWake = wakes;
+}
 
-void AudioStreamerSleep(u32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void AudioStreamerSleep(u32 ms) {
+  std::unique_lock<std::mutex> lk(wakeLock);
+  wakeChanged.wait_for(lk, std::chrono::milliseconds(ms), [] { return wakes != lastSeenWake; });
+  lastSeenWake = wakes;
+}
 
 void AudioStreamerEnd() {}
 
-// The sleep above ends by itself within a few milliseconds.
-void AudioStreamerWake() {}
+void AudioStreamerWake() {
+  std::lock_guard<std::mutex> guard(wakeLock);
+  ++wakes;
+  wakeChanged.notify_all();
+}
 
 }  // namespace plat

@@ -72,12 +72,19 @@ GdkRectangle MonitorGeometry(Window* window) {
 #ifdef GDK_WINDOWING_X11
 // The picture's pixels in a memory segment the X server maps too: a present
 // copies the rectangle there once and the server takes it from there with one
-// request, without GTK's redraw (and the copies it makes on the way).
+// request, without GTK's redraw (and the copies it makes on the way). The
+// server reads the segment while it carries the request out, after our
+// call returned: nothing may write there again before it is done
+// (WaitShared).
 struct SharedPicture {
   Display* display = nullptr;
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
   GC gc = nullptr;
+  // The request number of the last upload the server may still be reading,
+  // 0 when none is. It is done once anything the server sent after carrying
+  // it out came in (an event, a reply).
+  unsigned long pendingRequest = 0;
 };
 #else
 struct SharedPicture {};
@@ -99,6 +106,21 @@ void FreeShared(SharedPicture* shared) {
     XDestroyImage(shared->image);
   }
   delete shared;
+}
+
+// Returns once the server has finished reading the last upload, so that the
+// picture may be written: at once when something the server sent after it
+// already came in, else after a round trip. The uploads ask for no
+// completion event: its arrival would wake the frame loop once more per
+// frame and cost more than the round trip does.
+void WaitShared(SharedPicture* shared) {
+  if (!shared || !shared->pendingRequest) return;
+  Display* display = shared->display;
+  // Request numbers wrap around: compared by their distance.
+  auto done = [&] { return long(LastKnownRequestProcessed(display) - shared->pendingRequest) >= 0; };
+  if (!done()) XEventsQueued(display, QueuedAfterReading);
+  if (!done()) XSync(display, False);
+  shared->pendingRequest = 0;
 }
 
 // A width x height picture of 32-bit BGRX pixels in shared memory, or null
@@ -182,14 +204,17 @@ bool SendShared(Window* window, const Rect& changed) {
   gdk_window_get_origin(area, &areaX, &areaY);
   gdk_window_get_origin(native, &nativeX, &nativeY);
   SharedPicture* shared = n->shared;
+  const unsigned long request = NextRequest(shared->display);
   XShmPutImage(shared->display, GDK_WINDOW_XID(native), shared->gc, shared->image, changed.left, changed.top,
                areaX - nativeX + changed.left, areaY - nativeY + changed.top, unsigned(changed.right - changed.left),
                unsigned(changed.bottom - changed.top), False);
+  shared->pendingRequest = request;
   XFlush(shared->display);
   return true;
 }
 #else
 void FreeShared(SharedPicture*) {}
+void WaitShared(SharedPicture*) {}
 SharedPicture* MakeShared(i32, i32) { return nullptr; }
 bool SendShared(Window*, const Rect&) { return false; }
 #endif
@@ -685,6 +710,7 @@ i32 ScreenHeight(Window* window) {
 
 int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect) {
   if (!Alive(window) || !window->native->backing) return 0;
+  WaitShared(window->native->shared);
   cairo_surface_flush(window->native->backing);
   Rect changed = PresentInto(&window->client, dst, src, srcRect);
   if (changed.right == 0) return 0;
@@ -694,6 +720,7 @@ int PresentBitmap(Window* window, const Rect& dst, const Bitmap& src, const Rect
 
 int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const Rect& srcRect, StretchMode mode) {
   if (!Alive(window) || !window->native->backing) return 0;
+  WaitShared(window->native->shared);
   cairo_surface_flush(window->native->backing);
   Rect changed = StretchInto(&window->client, dst, src, srcRect, mode);
   if (changed.right == 0) return 0;
@@ -701,7 +728,11 @@ int PresentStretched(Window* window, const Rect& dst, const Bitmap& src, const R
   return 1;
 }
 
-const Bitmap* BackendPicture(Window* window) { return window->native->backing ? &window->client : nullptr; }
+const Bitmap* BackendPicture(Window* window) {
+  if (!window->native->backing) return nullptr;
+  WaitShared(window->native->shared);  // the caller draws into it next
+  return &window->client;
+}
 
 int SetDisplayMode(Window* window, DisplayMode mode) {
   if (!Alive(window)) return 0;
