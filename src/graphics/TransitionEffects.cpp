@@ -303,7 +303,7 @@ int Graphics::TransitionWave(i32 now) {
 }
 
 int Graphics::TransitionExplode(i32 now) {
-  if (!Begin(*this)) return 0;
+  if (!FramesMatch(*this)) return 0;
   // The burst radius is rounded to a float: at t = 0.32, say, it is 16
   // exactly rather than 15.9999996, and a factor of 4 reaches 64, not 63.
   float dist = kBurstScale;
@@ -335,6 +335,25 @@ int Graphics::TransitionExplode(i32 now) {
   Double(offsetX, dx);
   Double(offsetY, dy);
   static const BurstBlock wide = ChooseBurstBlock();
+  // Pixel by pixel, the new scene is copied into the frame a few rows at a
+  // time, just before the first pixels can land on them: the rows being
+  // landed on are then still in the cache, where a copy of the whole frame
+  // first would have pushed them out. (The eight-lane path waits less on
+  // each pixel and gains nothing from it: it takes the whole frame first.)
+  const i32 lowest = std::max(*std::max_element(offsetY, offsetY + kRandomFactorCount), 0);
+  i32 copied = 0;
+  if (wide != BurstBlockNone) {
+    const Rect r{0, 0, w, h};
+    if (!Surface::Blit(&backBuffer, &r, &r, &workFrame, 255)) return 0;
+    copied = h;
+  }
+  auto copyTo = [&](i32 end) {
+    end = std::min(end, h);
+    if (end <= copied) return;
+    std::copy_n(backBuffer.bits + static_cast<size_t>(copied) * w, static_cast<size_t>(end - copied) * w,
+                work + static_cast<size_t>(copied) * w);
+    copied = end;
+  };
   // Offsets are held far inside the i32 range, so x + offset never wraps.
   auto one = [&](i32 x, i32 y, u32 p, u32 k) {
     const i32 tx = x + dx[k];
@@ -344,11 +363,16 @@ int Graphics::TransitionExplode(i32 now) {
       *to = BurstBlend(p, *to, keep, level);
     }
   };
-  ForEachChanged(*this, 2, [](i32) { return 0; }, one, [&](i32 x, i32 y, u32 k) {
+  auto rowStart = [&](i32 y) {
+    copyTo(y + lowest + 1);
+    return 0;
+  };
+  ForEachChanged(*this, 2, rowStart, one, [&](i32 x, i32 y, u32 k) {
     const u32* from = old + static_cast<size_t>(y) * w + x;
     if (wide(work, w, h, from, x, y, dx + k, dy + k, keep, level)) return;
     for (int i = 0; i < kBlock; ++i) one(x + i, y, from[i], k + i);
   });
+  copyTo(h);
   return Finish(*this);
 }
 
