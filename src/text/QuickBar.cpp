@@ -68,7 +68,9 @@ i32 QuickBar::SheetRow(int i) const {
   return r < 0 || r > kLastRow ? 0 : r;
 }
 
-int QuickBar::DrawButtons() {
+int QuickBar::DrawButtons() { return composite ? DrawButtonsOnto(&composite->slot.surface) : 0; }
+
+int QuickBar::DrawButtonsOnto(Surface* target) {
   if (!graphics || !composite || !sheet) return 0;
   if (mode == QuickBarMode::Hidden) return 1;
   const i32 top = ButtonTop();
@@ -80,7 +82,7 @@ int QuickBar::DrawButtons() {
     const Rect dst{left, top, left + kCellWidth, top + kCellHeight};
     const i32 sheetTop = SheetRow(i) * kCellHeight;
     const Rect src{column, sheetTop, column + kCellWidth, sheetTop + kCellHeight};
-    if (!Surface::BlitMasked(&composite->slot.surface, &sheet->slot.surface, &dst, &src, 255)) return 0;
+    if (!Surface::BlitMasked(target, &sheet->slot.surface, &dst, &src, 255)) return 0;
   }
   return 1;
 }
@@ -92,14 +94,18 @@ int QuickBar::Draw(const Surface* screen, const Rect* band) {
   const bool holdsButtons = band && band->left <= 0 && band->top <= kButtonTop &&
                             band->right >= Graphics::kFrameWidth && band->bottom >= Graphics::kFrameHeight;
   const Rect* copied = holdsButtons ? band : &whole;
-  if (!Surface::Blit(screen, copied, copied, &composite->slot.surface, 255)) return 0;
-  return DrawButtons();
+  Surface* target = graphics->DirectSurface();
+  drawnInWindow_ = target != nullptr;
+  if (!target) target = &composite->slot.surface;
+  if (!Surface::Blit(screen, copied, copied, target, 255)) return 0;
+  return DrawButtonsOnto(target);
 }
 
 int QuickBar::Present(const Rect* rect) {
   if (!graphics || !composite) return 0;
   const Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
   const Rect* r = rect ? rect : &whole;
+  if (drawnInWindow_) return graphics->PresentDrawn(*r);
   return graphics->Present(r, &composite->slot.surface, r);
 }
 
