@@ -97,7 +97,27 @@ class QuickBar {
   i32 hovered = -1;  // button under the mouse
 
  private:
+  // What decides the look of the button row, besides the screen under it.
+  struct RowLook {
+    QuickBarMode mode = QuickBarMode::Hidden;
+    i32 counter = 0;
+    i32 hovered = -1;
+    i32 state[kQuickBarButtons] = {};
+    i32 row[kQuickBarButtons] = {};
+    const u32* sheet = nullptr;
+    bool operator==(const RowLook&) const = default;
+  };
+  RowLook CurrentLook() const;
   int DrawButtonsOnto(Surface* target);
+  // The rows from kButtonTop down of the screen with the buttons over them,
+  // into target: taken from the last such row when the screen under it and
+  // the look are the same (a page waiting for a click), else blended anew.
+  int DrawButtonRow(const Surface* screen, Surface* target);
 
   bool drawnInWindow_ = false;  // the last Draw composed in the window's picture
+  // The last button row drawn: the screen's rows under it and the result.
+  Surface rowUnder_;
+  Surface rowDrawn_;
+  RowLook rowLook_;
+  bool rowKept_ = false;
 };
