@@ -126,6 +126,12 @@ class Graphics {
   // frame 1:1 at this size, else null (draw into workFrame and present that).
   u32* DirectFrame(i32 width, i32 height);
   int PresentDrawnFrame();
+  // The same picture as a surface, for a caller that composes part of the
+  // frame in it and shows that part with PresentDrawn (the rest of it is what
+  // the window shows already); null where DirectFrame is. Ask again after
+  // each present.
+  Surface* DirectSurface();
+  int PresentDrawn(const Rect& rect);
   // 0 windowed, any other value full screen.
   int SetDisplayMode(i32 mode);
 
@@ -155,6 +161,7 @@ class Graphics {
   Surface backBuffer;     // the composed scene
   Surface previousFrame;  // the scene before the running transition
   Surface workFrame;      // the transitions' output picture
+  SurfaceView windowView; // DirectSurface's view of the window's picture
   std::unique_ptr<u8[]> ruleMask;  // frame-sized rule mask, null when none
   TransitionType transitionType = TransitionType::None;
   i32 shakeCountdown = 0;

@@ -56,11 +56,19 @@ u32* Graphics::DirectFrame(i32 width, i32 height) {
   return picture->bits;
 }
 
-int Graphics::PresentDrawnFrame() {
+int Graphics::PresentDrawnFrame() { return PresentDrawn(Rect{0, 0, kFrameWidth, kFrameHeight}); }
+
+Surface* Graphics::DirectSurface() {
+  u32* bits = DirectFrame(kFrameWidth, kFrameHeight);
+  if (!bits) return nullptr;
+  return windowView.Attach(plat::Bitmap{bits, kFrameWidth, kFrameHeight});
+}
+
+int Graphics::PresentDrawn(const Rect& rect) {
   const plat::Bitmap* picture = plat::WindowPicture(hwnd);
   if (!picture) return 0;
-  const Rect frame{0, 0, picture->width, picture->height};
-  return plat::PresentBitmap(hwnd, frame, *picture, frame);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return 1;
+  return plat::PresentBitmap(hwnd, rect, *picture, rect);
 }
 
 int Graphics::PresentBackBuffer() {

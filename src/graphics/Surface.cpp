@@ -243,6 +243,24 @@ void Surface::Release(Surface* surface) {
   surface->height = 0;
 }
 
+Surface* SurfaceView::Attach(const plat::Bitmap& pixels) {
+  bitmap_ = pixels;
+  surface_.bits = bitmap_.bits;
+  surface_.dc = &bitmap_;
+  surface_.width = bitmap_.width;
+  surface_.height = bitmap_.height;
+  return &surface_;
+}
+
+void SurfaceView::Detach() {
+  // Emptied by hand: releasing the surface would free pixels it does not own.
+  surface_.bits = nullptr;
+  surface_.dc = nullptr;
+  surface_.width = 0;
+  surface_.height = 0;
+  bitmap_ = plat::Bitmap{};
+}
+
 int Surface::LoadRgb24(const u8* rgb, i32 width, i32 height, Surface* surface) {
   if (!HasPixels(surface) || width != surface->width || height != surface->height) return 0;
   if (!rgb) {

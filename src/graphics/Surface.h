@@ -92,3 +92,23 @@ struct Surface {
   // clipped to the surface; X untouched. 0 when working memory runs out.
   static int Blur5x5(Surface* surface);
 };
+
+// A surface over pixels that something else owns (the window's own picture):
+// drawn into and read like any surface, never freed through it. Attach again
+// whenever the pixels may have moved.
+class SurfaceView {
+ public:
+  SurfaceView() = default;
+  ~SurfaceView() { Detach(); }
+  SurfaceView(const SurfaceView&) = delete;
+  SurfaceView& operator=(const SurfaceView&) = delete;
+
+  // The surface over these pixels (rows width * 4 bytes apart, no mask).
+  Surface* Attach(const plat::Bitmap& pixels);
+  // Forgets the pixels; the surface becomes empty.
+  void Detach();
+
+ private:
+  plat::Bitmap bitmap_;
+  Surface surface_;
+};

@@ -1,6 +1,8 @@
 // Quick bar: composite, button sheet, drawing, hit test, hover and slides.
 #include "text/QuickBar.h"
 
+#include <cstring>
+
 #include "platform/Window.h"
 
 namespace {
@@ -38,6 +40,9 @@ int QuickBar::Init(plat::Window* win, Graphics* g) {
 }
 
 void QuickBar::Release() {
+  rowKept_ = false;
+  Surface::Release(&rowUnder_);
+  Surface::Release(&rowDrawn_);
   if (graphics) {
     if (sheet) graphics->RemoveImage(kQuickBarSheetKey);
     if (composite) graphics->RemoveImage(kQuickBarCompositeKey);
@@ -68,7 +73,9 @@ i32 QuickBar::SheetRow(int i) const {
   return r < 0 || r > kLastRow ? 0 : r;
 }
 
-int QuickBar::DrawButtons() {
+int QuickBar::DrawButtons() { return composite ? DrawButtonsOnto(&composite->slot.surface) : 0; }
+
+int QuickBar::DrawButtonsOnto(Surface* target) {
   if (!graphics || !composite || !sheet) return 0;
   if (mode == QuickBarMode::Hidden) return 1;
   const i32 top = ButtonTop();
@@ -80,7 +87,7 @@ int QuickBar::DrawButtons() {
     const Rect dst{left, top, left + kCellWidth, top + kCellHeight};
     const i32 sheetTop = SheetRow(i) * kCellHeight;
     const Rect src{column, sheetTop, column + kCellWidth, sheetTop + kCellHeight};
-    if (!Surface::BlitMasked(&composite->slot.surface, &sheet->slot.surface, &dst, &src, 255)) return 0;
+    if (!Surface::BlitMasked(target, &sheet->slot.surface, &dst, &src, 255)) return 0;
   }
   return 1;
 }
@@ -92,14 +99,59 @@ int QuickBar::Draw(const Surface* screen, const Rect* band) {
   const bool holdsButtons = band && band->left <= 0 && band->top <= kButtonTop &&
                             band->right >= Graphics::kFrameWidth && band->bottom >= Graphics::kFrameHeight;
   const Rect* copied = holdsButtons ? band : &whole;
-  if (!Surface::Blit(screen, copied, copied, &composite->slot.surface, 255)) return 0;
-  return DrawButtons();
+  Surface* target = graphics->DirectSurface();
+  drawnInWindow_ = target != nullptr;
+  if (!target) target = &composite->slot.surface;
+  if (mode == QuickBarMode::Hidden) return Surface::Blit(screen, copied, copied, target, 255);
+  // The copied rectangle always holds the whole button row.
+  const Rect above{copied->left, copied->top, copied->right, kButtonTop};
+  if (!Surface::Blit(screen, &above, &above, target, 255)) return 0;
+  return DrawButtonRow(screen, target);
+}
+
+QuickBar::RowLook QuickBar::CurrentLook() const {
+  RowLook look;
+  look.mode = mode;
+  look.counter = counter;
+  look.hovered = hovered;
+  for (int i = 0; i < kQuickBarButtons; ++i) {
+    look.state[i] = state[i];
+    look.row[i] = row[i];
+  }
+  look.sheet = sheet->slot.surface.bits;
+  return look;
+}
+
+int QuickBar::DrawButtonRow(const Surface* screen, Surface* target) {
+  constexpr i32 kWidth = Graphics::kFrameWidth;
+  constexpr i32 kRows = Graphics::kFrameHeight - kButtonTop;
+  const Rect rows{0, kButtonTop, kWidth, Graphics::kFrameHeight};
+  const Rect kept{0, 0, kWidth, kRows};
+  const bool keepable = screen->width == kWidth && screen->height >= Graphics::kFrameHeight &&
+                        target->width == kWidth && target->height >= Graphics::kFrameHeight;
+  const RowLook look = CurrentLook();
+  const u32* under = keepable ? screen->bits + i64{kButtonTop} * kWidth : nullptr;
+  if (under && rowKept_ && rowLook_ == look &&
+      std::memcmp(under, rowUnder_.bits, size_t(kWidth) * kRows * sizeof(u32)) == 0)
+    return Surface::Blit(&rowDrawn_, &kept, &rows, target, 255);
+  rowKept_ = false;
+  if (!Surface::Blit(screen, &rows, &rows, target, 255) || !DrawButtonsOnto(target)) return 0;
+  // Kept for the next frame when there is room for it; drawing goes on without.
+  if (!under || (!rowUnder_.bits && !Surface::Create(&rowUnder_, window, kWidth, kRows)) ||
+      (!rowDrawn_.bits && !Surface::Create(&rowDrawn_, window, kWidth, kRows)))
+    return 1;
+  if (!Surface::Blit(screen, &rows, &kept, &rowUnder_, 255) || !Surface::Blit(target, &rows, &kept, &rowDrawn_, 255))
+    return 1;
+  rowLook_ = look;
+  rowKept_ = true;
+  return 1;
 }
 
 int QuickBar::Present(const Rect* rect) {
   if (!graphics || !composite) return 0;
   const Rect whole{0, 0, Graphics::kFrameWidth, Graphics::kFrameHeight};
   const Rect* r = rect ? rect : &whole;
+  if (drawnInWindow_) return graphics->PresentDrawn(*r);
   return graphics->Present(r, &composite->slot.surface, r);
 }
 

@@ -59,12 +59,15 @@ class QuickBar {
   // Counter 0, nothing hovered; every mode change made by OnMouse does this.
   void ResetAnimation();
 
+  // Onto the composite.
   int DrawButtons();
   // Copies the screen's 800 x 600 into the composite, then the buttons. With
   // a band, only that rectangle is copied when it holds the whole button row
   // (the rest of the composite is left as it was: present only the band).
+  // Where the window offers its own picture (Graphics::DirectSurface) that
+  // picture takes the composite's place, so that presenting copies nothing.
   int Draw(const Surface* screen, const Rect* band = nullptr);
-  // Presents that rectangle of the composite at the same place; null = all.
+  // Presents that rectangle of what Draw composed at the same place; null = all.
   int Present(const Rect* rect);
 
   // The button under a frame point (only while Shown or SlidingIn), or -1.
@@ -92,4 +95,29 @@ class QuickBar {
   QuickBarMode mode = QuickBarMode::Hidden;
   i32 counter = 0;   // frames into the current slide, 0..7
   i32 hovered = -1;  // button under the mouse
+
+ private:
+  // What decides the look of the button row, besides the screen under it.
+  struct RowLook {
+    QuickBarMode mode = QuickBarMode::Hidden;
+    i32 counter = 0;
+    i32 hovered = -1;
+    i32 state[kQuickBarButtons] = {};
+    i32 row[kQuickBarButtons] = {};
+    const u32* sheet = nullptr;
+    bool operator==(const RowLook&) const = default;
+  };
+  RowLook CurrentLook() const;
+  int DrawButtonsOnto(Surface* target);
+  // The rows from kButtonTop down of the screen with the buttons over them,
+  // into target: taken from the last such row when the screen under it and
+  // the look are the same (a page waiting for a click), else blended anew.
+  int DrawButtonRow(const Surface* screen, Surface* target);
+
+  bool drawnInWindow_ = false;  // the last Draw composed in the window's picture
+  // The last button row drawn: the screen's rows under it and the result.
+  Surface rowUnder_;
+  Surface rowDrawn_;
+  RowLook rowLook_;
+  bool rowKept_ = false;
 };

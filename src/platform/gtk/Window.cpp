@@ -197,16 +197,23 @@ bool SendShared(Window* window, const Rect& changed) {
     return false;
   GdkWindow* area = gtk_widget_get_window(n->area);
   if (!area || !gdk_window_is_viewable(area)) return false;
+  // The area's place in the nearest window the server knows, from GDK's own
+  // positions of the windows in between (asking the server for both origins
+  // would cost two round trips a present).
   GdkWindow* native = area;
-  while (native && !gdk_window_has_native(native)) native = gdk_window_get_parent(native);
+  gint offsetX = 0, offsetY = 0;
+  while (native && !gdk_window_has_native(native)) {
+    gint x = 0, y = 0;
+    gdk_window_get_position(native, &x, &y);
+    offsetX += x;
+    offsetY += y;
+    native = gdk_window_get_parent(native);
+  }
   if (!native) return false;
-  gint areaX = 0, areaY = 0, nativeX = 0, nativeY = 0;
-  gdk_window_get_origin(area, &areaX, &areaY);
-  gdk_window_get_origin(native, &nativeX, &nativeY);
   SharedPicture* shared = n->shared;
   const unsigned long request = NextRequest(shared->display);
   XShmPutImage(shared->display, GDK_WINDOW_XID(native), shared->gc, shared->image, changed.left, changed.top,
-               areaX - nativeX + changed.left, areaY - nativeY + changed.top, unsigned(changed.right - changed.left),
+               offsetX + changed.left, offsetY + changed.top, unsigned(changed.right - changed.left),
                unsigned(changed.bottom - changed.top), False);
   shared->pendingRequest = request;
   XFlush(shared->display);

@@ -211,4 +211,27 @@ TEST_F(QuickBarTest, HiddenBarCopiesTheScreenAndPresentsIt) {
   EXPECT_EQ(client.bits[500 * client.width + 30] & 0xFFFFFFu, 0u) << "outside the rectangle nothing is presented";
 }
 
+TEST_F(QuickBarTest, TheButtonRowFollowsTheScreenUnderItFromFrameToFrame) {
+  // Frames with the same look over the same screen may reuse the last row;
+  // any change of the screen under it must show.
+  bar.mode = QuickBarMode::Shown;
+  const Rect band{0, 528, 800, 600};
+  ASSERT_EQ(bar.Draw(&screen, &band), 1);
+  ASSERT_EQ(bar.Draw(&screen, &band), 1);
+  EXPECT_EQ(Pixel(Composite(), 30, 580), Blended(SheetCellColour(0, 1)));
+  EXPECT_EQ(Pixel(Composite(), 10, 590), kScreen);
+  constexpr u32 kOther = 0x00654321u;
+  const Rect spots[] = {{10, 590, 11, 591}, {799, 599, 800, 600}, {0, 568, 1, 569}};
+  for (const Rect& spot : spots) {
+    FillSurface(&screen, kScreen);
+    ASSERT_EQ(bar.Draw(&screen, &band), 1);
+    screen.bits[spot.top * screen.width + spot.left] = kOther;
+    ASSERT_EQ(bar.Draw(&screen, &band), 1);
+    EXPECT_EQ(Pixel(Composite(), spot.left, spot.top), kOther) << spot.left << "," << spot.top;
+  }
+  bar.hovered = 0;
+  ASSERT_EQ(bar.Draw(&screen, &band), 1);
+  EXPECT_EQ(Pixel(Composite(), 30, 580), Blended(SheetCellColour(1, 1))) << "a new look shows at once";
+}
+
 }  // namespace
